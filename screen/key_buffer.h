@@ -1,0 +1,60 @@
+// The keyboard buffer of typed keys and the held state of keys by scancode.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+// Keys as read_key returns them; the oldest is dropped when a 16th arrives.
+class KeyBuffer {
+public:
+    static constexpr std::size_t capacity = 15;
+
+    void push(std::string key) {
+        if (keys_.size() == capacity) keys_.pop_front();
+        keys_.push_back(std::move(key));
+    }
+    std::string pop() {
+        if (keys_.empty()) return {};
+        std::string key = std::move(keys_.front());
+        keys_.pop_front();
+        return key;
+    }
+    bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    std::deque<std::string> keys_;
+};
+
+// One flag per scancode 0-127. A key that went down and up again between
+// two queries is reported held once, so a tap shorter than a frame still
+// moves the hoist or works the claws.
+class HeldKeys {
+public:
+    static constexpr int count = 128;
+
+    void press(int scancode) {
+        if (!valid(scancode)) return;
+        down_[scancode] = true;
+        tapped_[scancode] = true;
+    }
+    void release(int scancode) {
+        if (valid(scancode)) down_[scancode] = false;
+    }
+    bool query(int scancode) {
+        if (!valid(scancode)) return false;
+        const bool held = down_[scancode] || tapped_[scancode];
+        tapped_[scancode] = false;
+        return held;
+    }
+    void clear() {
+        down_.fill(false);
+        tapped_.fill(false);
+    }
+
+private:
+    static bool valid(int scancode) { return scancode >= 0 && scancode < count; }
+    std::array<bool, count> down_{};
+    std::array<bool, count> tapped_{};
+};

@@ -1,0 +1,47 @@
+// The character screen and input services: everything the game asks of its
+// host. A 40x30 grid of code page 437 cells, a keyboard buffer of typed keys,
+// the held state of keys by PC scancode, a clock, pauses and random numbers.
+//
+// Every other folder of the game talks to the platform through these calls
+// only. They work on the services installed by open_screen (the SDL window)
+// or by a HeadlessScreen (tests); no call reports a failure to the game.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Opens the 320x240 display: full screen when asked, else a window titled
+// with the program's name. All cells blank in white on black.
+void open_screen(bool full_screen);
+// Blanks every cell in the current colours and homes the cursor.
+void set_grid(int columns, int rows);
+void hide_pointer();
+
+void set_colours(int foreground, int background);
+void set_foreground(int foreground);
+// Rows 1-30, columns 1-40; a position off the grid is ignored.
+void move_cursor(int row, int column);
+// Prints every byte of the text; with new_line, codes 13 and 10 follow it.
+void print_text(std::string_view text, bool new_line);
+// The code last printed in a cell (32 when blank), 0 off the grid.
+int read_cell(int row, int column);
+// Background * 256 + foreground of a cell, 0 off the grid.
+int read_cell_colours(int row, int column);
+
+// The oldest typed key: "" when none waits, one byte for a character,
+// 255 followed by a scancode for a key without one.
+std::string read_key();
+// Whether the key with this PC scancode is down (or was tapped since the
+// last call for it).
+bool key_held(int scancode);
+
+// Waits, while the keyboard keeps being read and the picture kept up to date.
+void sleep_ms(int milliseconds);
+// Monotonic seconds since a fixed origin.
+double clock_seconds();
+void seed_random(int seed);
+// Uniform in [0, 1).
+double random_unit();
+
+// Closes the display and ends the process with this code.
+[[noreturn]] void end_program(int code);

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Builds the game and starts zarnow in a window.
+set -e
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+cmake -S . -B build -DZARNO_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target zarnow zarno
+exec ./build/zarnow
