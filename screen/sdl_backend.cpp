@@ -1,0 +1,180 @@
+// The Backend over SDL2: waits on SDL events, turns them into keys and held
+// keys, presents the picture when the cells changed, rings the bell.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include "screen/backend.h"
+#include "screen/sdl_audio.h"
+#include "screen/sdl_input.h"
+#include "screen/sdl_screen.h"
+#include "screen/sdl_video.h"
+
+namespace {
+
+class SdlBackend final : public Backend {
+public:
+    bool open(bool full_screen);
+    SdlScreenStats stats() const;
+    SDL_Window* window() const { return video_.window(); }
+
+    double now() override { return steady_seconds(); }
+    void poll() override;
+    void wait_until(double deadline) override;
+    void bell() override { bell_.ring(); }
+    void hide_pointer() override { video_.hide_pointer(); }
+    void close() override;
+
+private:
+    void handle(const SDL_Event& event);
+    void pump();
+    bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
+    double next_present() const { return last_present_end_ + video_.refresh_interval(); }
+    void present_if_due();
+    void present();
+
+    Services services_;
+    SdlVideo video_;
+    SdlBell bell_;
+    bool sdl_up_ = false;
+    bool redraw_ = true;
+    std::uint64_t presented_version_ = 0;
+    double last_present_end_ = -std::numeric_limits<double>::infinity();
+    std::uint64_t presents_ = 0;
+    double present_seconds_ = 0;
+};
+
+std::unique_ptr<SdlBackend> display;
+
+bool SdlBackend::open(bool full_screen) {
+    // The game handles the close button itself, and Ctrl+C in a terminal
+    // should still end it the usual way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    sdl_up_ = true;
+    if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
+    SDL_StartTextInput();
+    services_.backend = this;
+    install_services(&services_);
+    present();
+    return true;
+}
+
+void SdlBackend::close() {
+    bell_.close();
+    video_.close();
+    if (sdl_up_) SDL_Quit();
+    sdl_up_ = false;
+}
+
+SdlScreenStats SdlBackend::stats() const {
+    SdlScreenStats s;
+    s.presents = presents_;
+    s.present_seconds = present_seconds_;
+    s.last_present_end = last_present_end_;
+    s.bells_rung = bell_.rung();
+    s.bells_sounded = bell_.sounded();
+    if (video_.is_open()) {
+        s.full_screen = (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        s.refresh_interval = video_.refresh_interval();
+    }
+    return s;
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    const InputAction action = translate_event(event);
+    for (const std::string& key : action.keys) services_.keys.push(key);
+    if (action.press >= 0) services_.held.press(action.press);
+    if (action.release >= 0) services_.held.release(action.release);
+    if (action.clear_held) services_.held.clear();
+    if (action.toggle_full_screen && video_.is_open()) {
+        video_.toggle_full_screen();
+        redraw_ = true;
+    }
+    if (action.redraw) redraw_ = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && video_.is_open()) {
+        video_.update_refresh_interval();
+    }
+}
+
+void SdlBackend::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+}
+
+void SdlBackend::present() {
+    if (!video_.is_open()) return;
+    const double start = steady_seconds();
+    presented_version_ = services_.grid.version();
+    redraw_ = false;
+    video_.present(services_.grid);
+    last_present_end_ = steady_seconds();
+    present_seconds_ += last_present_end_ - start;
+    ++presents_;
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "present %.6f %.6f\n", start, last_present_end_ - start);
+#endif
+}
+
+void SdlBackend::present_if_due() {
+    if (changed() && now() >= next_present()) present();
+}
+
+void SdlBackend::poll() {
+    pump();
+    present_if_due();
+}
+
+void SdlBackend::wait_until(double deadline) {
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "wait %.6f %.6f\n", now(), deadline);
+#endif
+    poll();
+    for (;;) {
+        const double t = now();
+        if (t >= deadline) break;
+        // A change that came too soon after the last present is shown once
+        // the display has refreshed.
+        const double wake = changed() && video_.is_open() ? std::min(deadline, next_present()) : deadline;
+        const double remaining = wake - t;
+        if (remaining >= 0.001) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining * 1000))) handle(event);
+        } else if (remaining > 0) {
+            // SDL waits in whole milliseconds; the rest is a plain sleep.
+            std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+        }
+        poll();
+    }
+}
+
+void open_sdl_display(bool full_screen) {
+    if (display) close_sdl_screen();
+    display = std::make_unique<SdlBackend>();
+    if (!display->open(full_screen)) {
+        // Nothing can be played without a display; say why and leave.
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", program_invocation_short_name, SDL_GetError());
+        display->close();
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+void use_sdl_screen() { set_screen_opener(open_sdl_display); }
+
+void close_sdl_screen() {
+    if (!display) return;
+    install_services(nullptr);
+    display->close();
+    display.reset();
+}
+
+SdlScreenStats sdl_screen_stats() { return display ? display->stats() : SdlScreenStats{}; }
+
+SDL_Window* sdl_screen_window() { return display ? display->window() : nullptr; }

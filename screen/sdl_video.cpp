@@ -1,0 +1,93 @@
+#include "screen/sdl_video.h"
+
+#include <algorithm>
+#include <array>
+
+#include "screen/palette.h"
+
+namespace {
+// argb_of for every index, looked up once per pixel.
+constexpr std::array<std::uint32_t, 256> argb_table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = argb_of(static_cast<std::uint8_t>(i));
+    return table;
+}();
+}  // namespace
+
+SDL_Rect picture_place(int output_width, int output_height) {
+    const int factor = std::max(1, std::min(output_width / picture_width, output_height / picture_height));
+    const int w = picture_width * factor;
+    const int h = picture_height * factor;
+    return SDL_Rect{(output_width - w) / 2, (output_height - h) / 2, w, h};
+}
+
+std::string program_title(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+bool SdlVideo::open(bool full_screen, const std::string& title) {
+    // Sharp pixels whatever the factor; a vsync'd present would stall the game.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Hidden until the renderer exists, so that a renderer that needs another
+    // kind of window does not map it twice.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width,
+                               picture_height, flags);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_width,
+                                 picture_height);
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    indices_ = std::make_unique<Picture>();
+    pixels_ = std::make_unique<std::uint32_t[]>(picture_width * picture_height);
+    update_refresh_interval();
+    SDL_ShowWindow(window_);
+    return true;
+}
+
+void SdlVideo::close() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+void SdlVideo::update_refresh_interval() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    int rate = 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
+    refresh_interval_ = 1.0 / (rate > 0 ? rate : 60);
+}
+
+void SdlVideo::toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    update_refresh_interval();
+}
+
+void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
+
+void SdlVideo::present(const CharGrid& grid) {
+    grid.render(*indices_);
+    std::uint32_t* out = pixels_.get();
+    for (const std::uint8_t index : *indices_) *out++ = argb_table[index];
+    SDL_UpdateTexture(texture_, nullptr, pixels_.get(), picture_width * static_cast<int>(sizeof(std::uint32_t)));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const SDL_Rect place = picture_place(w, h);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &place);
+    SDL_RenderPresent(renderer_);
+}
