@@ -1,0 +1,245 @@
+"""Running the real programs under Xvfb and reading their screen back.
+
+Standard library only. Everything that waits polls what it waits for (the
+display answering, the window appearing, the decoded screen showing a text,
+the process ending) against an overall deadline; nothing relies on a fixed
+sleep. Every process started here is killed when its context ends.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+POLL = 0.05  # seconds between two looks at what we wait for
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout, poll=POLL):
+    """Calls condition() until it gives something true; returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(poll)
+
+
+def kill(process):
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+class Xvfb:
+    """An X server of its own on a display number the server picks."""
+
+    def __init__(self, width=1280, height=1024, depth=24, timeout=30):
+        self.size = (width, height, depth)
+        self.timeout = timeout
+        self.process = None
+        self.display = None
+
+    def __enter__(self):
+        width, height, depth = self.size
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+                 "-noreset", "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+        finally:
+            os.close(write_end)
+        number = self._read_display_number(read_end)
+        self.display = ":" + number
+        wait_for("display %s to answer" % self.display,
+                 lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
+        return self
+
+    def _read_display_number(self, fd):
+        deadline = time.monotonic() + self.timeout
+        text = b""
+        os.set_blocking(fd, False)
+        try:
+            while not text.endswith(b"\n"):
+                if self.process.poll() is not None:
+                    raise Failure("Xvfb exited: " + self.process.stderr.read().decode(errors="replace")[-500:])
+                if time.monotonic() >= deadline:
+                    raise Failure("Xvfb gave no display number")
+                try:
+                    chunk = os.read(fd, 64)
+                except BlockingIOError:
+                    chunk = None
+                if chunk == b"":
+                    raise Failure("Xvfb closed its display pipe")
+                if chunk:
+                    text += chunk
+                else:
+                    time.sleep(POLL)
+        finally:
+            os.close(fd)
+        return text.decode().strip()
+
+    def __exit__(self, *exc):
+        kill(self.process)
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def run(self, argv, check=True, timeout=30, input=None):
+        result = subprocess.run(argv, env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=timeout, input=input)
+        if check and result.returncode != 0:
+            raise Failure("%s failed (%d): %s" % (" ".join(argv), result.returncode,
+                                                  result.stderr.decode(errors="replace").strip()))
+        return result
+
+
+class Screen:
+    """The 40x30 cells read back from a screenshot."""
+
+    def __init__(self, dump):
+        lines = dump.split("\n")
+        header = re.match(r"factor (\d+) left (\d+) top (\d+) unmatched (\d+)$", lines[0])
+        if not header or len(lines) < 94 or lines[31] != "-- foreground" or lines[62] != "-- background":
+            raise Failure("unexpected output of zarno_screen_cells:\n" + dump[:400])
+        self.factor, self.left, self.top, self.unmatched = (int(g) for g in header.groups())
+        self.rows = lines[1:31]
+        self.foregrounds = lines[32:62]
+        self.backgrounds = lines[63:93]
+
+    def text(self, row, column, length):
+        """The characters of row (1-30) from column (1-40) on."""
+        return self.rows[row - 1][column - 1:column - 1 + length]
+
+    def colours(self, row, column, length):
+        """Foreground and background digits of those cells, as two strings."""
+        return (self.foregrounds[row - 1][column - 1:column - 1 + length],
+                self.backgrounds[row - 1][column - 1:column - 1 + length])
+
+    def __str__(self):
+        return "\n".join(self.rows)
+
+
+class Game:
+    """A program of the game running on an Xvfb display in a fresh directory."""
+
+    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None):
+        self.x = x
+        self.program = os.path.abspath(program)
+        self.cells_tool = os.path.abspath(cells_tool)
+        self.name = name or os.path.basename(program)
+        self.timeout = timeout
+        self.extra_env = env or {}
+        self.process = None
+        self.window = None
+        self.directory = None
+        self.started = None
+
+    def __enter__(self):
+        self.directory = tempfile.mkdtemp(prefix="zarno-window-")
+        env = self.x.env()
+        env.update(self.extra_env)
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([self.program], cwd=self.directory, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, start_new_session=True)
+        return self
+
+    def __exit__(self, *exc):
+        kill(self.process)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def _still_running(self):
+        if not self.alive():
+            raise Failure("%s exited early with code %d: %s" % (
+                self.name, self.process.returncode, self.process.stderr.read().decode(errors="replace")[-500:]))
+
+    def wait_for_window(self):
+        """The window titled exactly as the program is named."""
+        def find():
+            self._still_running()
+            result = self.x.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(self.name)],
+                                check=False)
+            ids = result.stdout.split()
+            return ids[0].decode() if result.returncode == 0 and ids else None
+        self.window = wait_for("a window named %s" % self.name, find, self.timeout)
+        return self.window
+
+    def title(self):
+        return self.x.run(["xdotool", "getwindowname", self.window]).stdout.decode().rstrip("\n")
+
+    def client_size(self):
+        info = self.x.run(["xwininfo", "-id", self.window]).stdout.decode()
+        width = re.search(r"^\s*Width: (\d+)$", info, re.M)
+        height = re.search(r"^\s*Height: (\d+)$", info, re.M)
+        if not width or not height:
+            raise Failure("xwininfo gave no size:\n" + info)
+        return int(width.group(1)), int(height.group(1))
+
+    def screenshot(self, root=False):
+        """The decoded screen, or None when the picture is no screen of cells (yet)."""
+        self._still_running()
+        shot = self.x.run(["xwd", "-silent"] + (["-root"] if root else ["-id", self.window]), check=False)
+        if shot.returncode != 0:
+            return None
+        cells = subprocess.run([self.cells_tool, "--place", "-"], input=shot.stdout, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=30)
+        if cells.returncode not in (0, 1):
+            return None
+        return Screen(cells.stdout.decode())
+
+    def wait_for_screen(self, what, problems_of, timeout=None, root=False):
+        """Polls screenshots until problems_of(screen) lists none; on time-out
+        reports the last screen and what was still wrong with it."""
+        last = {"screen": None, "problems": ["no screenshot decoded"]}
+
+        def look():
+            screen = self.screenshot(root)
+            if screen is None:
+                return None
+            problems = problems_of(screen)
+            last["screen"], last["problems"] = screen, problems
+            return screen if not problems else None
+        try:
+            return wait_for(what, look, timeout or self.timeout, poll=0.1)
+        except Failure as failure:
+            raise Failure("%s\nstill wrong: %s\nlast screen:\n%s" % (
+                failure, "; ".join(last["problems"][:8]), last["screen"])) from None
+
+    def focus(self):
+        self.x.run(["xdotool", "windowfocus", "--sync", self.window])
+
+    # Keys go in through XTEST, as from a keyboard, to the focused window.
+    def key(self, *keys):
+        self.focus()
+        self.x.run(["xdotool", "key"] + list(keys))
+
+    def key_down(self, *keys):
+        self.focus()
+        self.x.run(["xdotool", "keydown"] + list(keys))
+
+    def key_up(self, *keys):
+        self.x.run(["xdotool", "keyup"] + list(keys))
+
+    def wait_for_exit(self, timeout=None):
+        try:
+            return self.process.wait(timeout=timeout or self.timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s did not exit within %.0f s" % (self.name, timeout or self.timeout)) from None
