@@ -1,9 +1,145 @@
 #include "game/hoist_control.h"
 
-// Stand-in until the real hoist: it stays where it is.
+#include <algorithm>
+
+#include "screen/screen.h"
+#include "screens/figures.h"
+
+namespace {
+
+// Keys by their PC scancodes; the keypad's 4, 6, 8 and 2 report the same.
+constexpr int left_arrow = 0x4B;
+constexpr int right_arrow = 0x4D;
+constexpr int up_arrow = 0x48;
+constexpr int down_arrow = 0x50;
+constexpr int space_bar = 0x39;
+
+constexpr int top_row = 6;
+constexpr int bottom_row = 24;  // just above the truck's bed
+constexpr int leftmost = 5;
+constexpr int rightmost = 35;
+constexpr int blank = 32;
+constexpr int empty_bed = 95;  // "_"
+constexpr int most_seconds = 999;
+constexpr int bonus_frames = 6;
+
+struct KeysDown {
+    bool left, right, up, down, space;
+};
+
+// Every key is asked once a frame, whatever the hoist can do with it, so a
+// short tap is not kept back for a later frame.
+KeysDown read_held_keys() {
+    KeysDown k{};
+    k.right = key_held(right_arrow);
+    k.left = key_held(left_arrow);
+    k.up = key_held(up_arrow);
+    k.down = key_held(down_arrow);
+    k.space = key_held(space_bar);
+    return k;
+}
+
+// Lowering covers the two cells under the claws and, in the centre, the
+// cell the carried item moves into or, with open claws, the cell between
+// them that the head comes down onto.
+bool way_down_is_free(const HoistState& h) {
+    const int c = h.column;
+    const int r = h.row;
+    const int centre = h.carrying ? read_cell(r + 1, c) : read_cell(r, c);
+    return read_cell(r + 1, c - 1) == blank && read_cell(r + 1, c + 1) == blank && centre == blank;
+}
+
+// The truck takes the next letter only, lowered onto an empty bed cell.
+bool can_deliver(const HoistState& h, const GameState& s) {
+    return h.row == bottom_row && h.carried_code > blank && read_cell(h.row + 1, h.column) == empty_bed &&
+           h.carried_code == s.next_letter;
+}
+
+// The six tests in order; each that holds overrules the ones before it.
+int choose_action(Game& game, const KeysDown& keys) {
+    HoistState& h = game.play.hoist;
+    GameState& s = game.state;
+    int action = hoist_action::idle;
+    if (keys.right && h.row == top_row) action = hoist_action::right;
+    if (keys.left && h.row == top_row) action = hoist_action::left;
+    if (keys.up && !keys.down) action = hoist_action::up;
+    if (keys.down && !keys.up && way_down_is_free(h)) action = hoist_action::down;
+    if (keys.space) {
+        if (h.space_latch) {
+            action = hoist_action::grip;
+            h.space_latch = no;
+        }
+    } else {
+        h.space_latch = yes;
+    }
+    if (can_deliver(h, s)) {
+        action = hoist_action::deliver;
+        // The seconds count at once, before this frame's tick of the clock.
+        s.time_limit = std::min(s.time_limit + s.seconds_per_delivery, most_seconds);
+        game.play.bonus_notice = yes;
+        game.play.bonus_frames = bonus_frames;
+    }
+    return action;
+}
+
+// Taking or letting go only changes what the claws hold: the item's
+// character stays in its cell and the figure draws it there from now on.
+void grip(HoistState& h) {
+    const int item = read_cell(h.row, h.column);
+    if (!h.carrying && item > blank) {
+        h.carrying = 1;
+        h.carried_code = item;
+    } else if (h.row > top_row) {
+        h.carrying = 0;
+        h.carried_code = blank;
+    }
+}
+
+// The letter passes from the claws onto the bed cell under them; the truck
+// stops where it is for its loaded pause.
+void deliver(Game& game) {
+    HoistState& h = game.play.hoist;
+    TruckState& t = game.play.truck;
+    t.load = h.carried_code;
+    h.carrying = 0;
+    h.carried_code = blank;
+    t.load_side = (t.column + h.column) & 1;
+    t.state = truck_states::loaded_pause;
+    move_cursor(h.row, h.column);
+    print_text(" ", false);
+}
+
+void carry_out(Game& game, int action) {
+    HoistState& h = game.play.hoist;
+    switch (action) {
+        case hoist_action::left:
+            if (h.column > leftmost) --h.column;
+            break;
+        case hoist_action::right:
+            if (h.column < rightmost) ++h.column;
+            break;
+        case hoist_action::up:
+            if (h.row > top_row) --h.row;
+            break;
+        case hoist_action::down:
+            if (h.row < bottom_row) ++h.row;
+            break;
+        case hoist_action::grip: grip(h); break;
+        case hoist_action::deliver: deliver(game); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
 void hoist_control(Game& game) {
     HoistState& h = game.play.hoist;
     h.previous_column = h.column;
     h.previous_row = h.row;
     h.action = hoist_action::idle;
+
+    h.action = choose_action(game, read_held_keys());
+    carry_out(game, h.action);
+
+    hoist_figure(h.column, h.row, h.previous_column, h.previous_row, h.carrying, h.carried_code);
 }

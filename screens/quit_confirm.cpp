@@ -1,15 +1,84 @@
 #include "screens/quit_confirm.h"
 
-#include "screen/screen.h"
+#include <array>
+#include <string>
 
-// Stand-in until the real box: only its key wait.
-void quit_confirmation(GameState&, std::int32_t& escape_flag) {
+#include "screen/screen.h"
+#include "screens/layout.h"
+#include "screens/status_line.h"
+
+namespace {
+
+// The box covers columns 14 to 26 of rows 14 to 16, the middle of the field.
+constexpr int box_top = 14;
+constexpr int box_left = 14;
+constexpr int box_rows = 3;
+constexpr int box_columns = 13;
+
+// The cells under the box: their codes and colour values, 8 bits each.
+struct SavedCells {
+    std::array<std::array<int, box_columns>, box_rows> code{};
+    std::array<std::array<int, box_columns>, box_rows> colours{};
+};
+
+SavedCells save_box_area() {
+    SavedCells saved;
+    for (int r = 0; r < box_rows; ++r) {
+        for (int c = 0; c < box_columns; ++c) {
+            saved.code[r][c] = read_cell(box_top + r, box_left + c) & 255;
+            saved.colours[r][c] = read_cell_colours(box_top + r, box_left + c) & 255;
+        }
+    }
+    return saved;
+}
+
+// Characters and foregrounds come back; the background is the stage's, as
+// everywhere on the play field.
+void restore_box_area(const SavedCells& saved) {
+    for (int r = 0; r < box_rows; ++r) {
+        for (int c = 0; c < box_columns; ++c) {
+            set_foreground(saved.colours[r][c] & 15);
+            move_cursor(box_top + r, box_left + c);
+            print_text(character(saved.code[r][c]), false);
+        }
+    }
+}
+
+void draw_box() {
+    const std::string line = repeat(196, box_columns - 2);
+    // clang-format off
+    const LayoutStep box[] = {
+        {14, 14, 15, "\xda"}, {0, 0, -1, line},          {0, 0, -1, "\xbf"},
+        {15, 14, 15, "\xb3"}, {0, 0, -1, "QUIT? [Y/N]"}, {0, 0, -1, "\xb3"},
+        {16, 14, 15, "\xc0"}, {0, 0, -1, line},          {0, 0, -1, "\xd9"},
+    };
+    // clang-format on
+    draw_layout(box);
+}
+
+std::string upper_case(std::string key) {
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
+}  // namespace
+
+void quit_confirmation(GameState& state, std::int32_t& escape_flag) {
+    const SavedCells saved = save_box_area();
+    draw_box();
+
+    // Y leaves the game; N or Escape goes back to play. Every other key is
+    // read and thrown away while the status line keeps being redrawn.
     const std::string answers{"\x1bYN"};
     for (;;) {
-        std::string key = read_key();
-        for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        const std::string key = upper_case(read_key());
         escape_flag = key == "Y" ? yes : no;
+        status_line(state, false);
         sleep_ms(90);
-        if (!key.empty() && answers.find(key) != std::string::npos) return;
+        if (!key.empty() && answers.find(key) != std::string::npos) break;
     }
+
+    restore_box_area(saved);
 }

@@ -1,0 +1,48 @@
+// Small helpers for the tests of the play rules: keys by scancode, items put
+// straight onto the screen, and the random numbers that steer the scatter
+// and the truck's stop to a chosen cell.
+#pragma once
+
+#include <string>
+
+#include "screen/headless.h"
+#include "screen/screen.h"
+
+namespace play {
+
+constexpr int left_key = 0x4B;
+constexpr int right_key = 0x4D;
+constexpr int up_key = 0x48;
+constexpr int down_key = 0x50;
+constexpr int space_key = 0x39;
+
+// Held keys as a set of bits.
+enum Keys : unsigned { none = 0, left = 1, right = 2, up = 4, down = 8, space = 16 };
+
+// Holds exactly the keys in the set, lets go of the others.
+inline void hold_keys(HeadlessScreen& screen, unsigned keys) {
+    const struct {
+        unsigned bit;
+        int scancode;
+    } all[] = {{left, left_key}, {right, right_key}, {up, up_key}, {down, down_key}, {space, space_key}};
+    for (const auto& k : all) {
+        if (keys & k.bit) {
+            screen.state().held.press(k.scancode);
+        } else {
+            screen.state().held.release(k.scancode);
+        }
+    }
+}
+
+inline void put_code(int row, int column, int code) {
+    move_cursor(row, column);
+    print_text(std::string(1, static_cast<char>(code)), false);
+}
+
+// The random number that makes the scatter pick this column or row, and
+// the one that makes a new truck take this stop mark.
+inline double column_number(int column) { return (column - 5 + 0.5) / 30.0; }
+inline double row_number(int row) { return (row - 7 + 0.5) / 18.0; }
+inline double stop_number(int stop_mark) { return (stop_mark - 3 + 0.5) / 30.0; }
+
+}  // namespace play
