@@ -55,11 +55,12 @@ class Xvfb:
     def __enter__(self):
         width, height, depth = self.size
         read_end, write_end = os.pipe()
+        self.errors = tempfile.TemporaryFile()
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
                  "-noreset", "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
         finally:
             os.close(write_end)
         number = self._read_display_number(read_end)
@@ -75,7 +76,8 @@ class Xvfb:
         try:
             while not text.endswith(b"\n"):
                 if self.process.poll() is not None:
-                    raise Failure("Xvfb exited: " + self.process.stderr.read().decode(errors="replace")[-500:])
+                    self.errors.seek(0)
+                    raise Failure("Xvfb exited: " + self.errors.read().decode(errors="replace")[-500:])
                 if time.monotonic() >= deadline:
                     raise Failure("Xvfb gave no display number")
                 try:
@@ -94,6 +96,7 @@ class Xvfb:
 
     def __exit__(self, *exc):
         kill(self.process)
+        self.errors.close()
 
     def env(self):
         env = dict(os.environ)
@@ -138,13 +141,15 @@ class Screen:
 class Game:
     """A program of the game running on an Xvfb display in a fresh directory."""
 
-    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None):
+    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None):
         self.x = x
         self.program = os.path.abspath(program)
         self.cells_tool = os.path.abspath(cells_tool)
         self.name = name or os.path.basename(program)
         self.timeout = timeout
         self.extra_env = env or {}
+        self.stderr_path = stderr_path  # a file for what the program writes to stderr
+        self.errors = None
         self.process = None
         self.window = None
         self.directory = None
@@ -153,14 +158,25 @@ class Game:
     def __enter__(self):
         self.directory = tempfile.mkdtemp(prefix="zarno-window-")
         env = self.x.env()
-        env.update(self.extra_env)
+        for name, value in self.extra_env.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        # A file, not a pipe: a program that writes much must never block on it.
+        stderr = open(self.stderr_path, "wb") if self.stderr_path else tempfile.TemporaryFile()
         self.started = time.monotonic()
-        self.process = subprocess.Popen([self.program], cwd=self.directory, env=env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, start_new_session=True)
+        self.process = subprocess.Popen([self.program], cwd=self.directory, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=stderr, start_new_session=True)
+        self.errors = None if self.stderr_path else stderr
+        if self.stderr_path:
+            stderr.close()
         return self
 
     def __exit__(self, *exc):
         kill(self.process)
+        if self.errors:
+            self.errors.close()
         shutil.rmtree(self.directory, ignore_errors=True)
 
     def alive(self):
@@ -168,8 +184,11 @@ class Game:
 
     def _still_running(self):
         if not self.alive():
-            raise Failure("%s exited early with code %d: %s" % (
-                self.name, self.process.returncode, self.process.stderr.read().decode(errors="replace")[-500:]))
+            said = ""
+            if self.errors:
+                self.errors.seek(0)
+                said = self.errors.read().decode(errors="replace")[-500:]
+            raise Failure("%s exited early with code %d: %s" % (self.name, self.process.returncode, said))
 
     def wait_for_window(self):
         """The window titled exactly as the program is named."""
