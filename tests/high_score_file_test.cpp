@@ -33,6 +33,7 @@ std::string read_file(const std::string& name) {
 }
 
 void write_file(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
+    fs::remove(name);
     {
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
         out << bytes;
