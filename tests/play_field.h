@@ -42,6 +42,7 @@ inline void draw(int background) {
     letter(17, 14, 'A');
     letter(20, 8, 'B');
     letter(24, 30, 'D');
+    letter(9, 36, 'J');
     put(15, 15, 0, "*");
     put(16, 16, 0, "**");
     put(13, 26, 0, "*");
@@ -50,7 +51,8 @@ inline void draw(int background) {
     put(25, 10, 15, " __");
     put(25, 13, 11, "\xdb");
     put(26, 10, 0, " O O");
-    for (int row = 22; row <= 26; ++row) put(row, 38, 6, "\xdb\xdb\xdb");
+    put(22, 37, 6, "\xdc\xdc\xdc\xdc");
+    for (int row = 23; row <= 26; ++row) put(row, 38, 6, "\xdb\xdb\xdb");
     put(27, 1, 8, std::string(40, '\xdf'));
     put(29, 2, 15, "Time 045");
     put(29, 30, 15, "Stage 03");

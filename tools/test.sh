@@ -12,3 +12,13 @@ for compiler in g++ clang++; do
 done
 ctest --test-dir build/test-g++ --output-on-failure -j "$jobs"
 ctest --test-dir build/test-clang++ --output-on-failure -j "$jobs" -LE window
+
+# --- Fuzzing: the high-score reader under libFuzzer (clang), a bounded run -------------------------------
+# New inputs go to the build's own corpus; the committed seeds in tests/fuzz/corpus are only read.
+fuzz_dir="build/fuzz-clang++"
+cmake -S . -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++ -DZARNO_FUZZ=ON -DZARNO_WERROR=ON >/dev/null
+cmake --build "$fuzz_dir" -j "$jobs" --target high_score_fuzz
+mkdir -p "$fuzz_dir/corpus" "$fuzz_dir/tmp"
+TMPDIR="$PWD/$fuzz_dir/tmp" "$fuzz_dir/tests/fuzz/high_score_fuzz" -max_total_time=30 -max_len=8192 \
+  -print_final_stats=1 -artifact_prefix="$fuzz_dir/" "$fuzz_dir/corpus" tests/fuzz/corpus
+# --- end of fuzzing ---------------------------------------------------------------------------------------
