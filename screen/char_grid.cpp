@@ -8,7 +8,9 @@ namespace {
 
 bool on_grid(int row, int column) { return row >= 1 && row <= grid_rows && column >= 1 && column <= grid_columns; }
 
-std::size_t index_of(int row, int column) { return static_cast<std::size_t>((row - 1) * grid_columns + (column - 1)); }
+std::size_t index_of(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1);
+}
 
 }  // namespace
 
@@ -55,7 +57,7 @@ void CharGrid::scroll_if_below() {
 
 void CharGrid::scroll(int rows) {
     rows = std::min(rows, grid_rows);
-    const auto shift = static_cast<std::ptrdiff_t>(rows * grid_columns);
+    const auto shift = static_cast<std::ptrdiff_t>(rows) * grid_columns;
     const Cell blank_cell{32, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
     // Rows that move onto equal rows (a blank screen scrolling) change
     // nothing, so they need no new picture.
@@ -139,10 +141,11 @@ const Cell& CharGrid::cell(int row, int column) const { return cells_[index_of(r
 void CharGrid::render(Picture& picture) const {
     for (int row = 0; row < grid_rows; ++row) {
         for (int column = 0; column < grid_columns; ++column) {
-            const Cell& c = cells_[static_cast<std::size_t>(row * grid_columns + column)];
+            const Cell& c = cells_[index_of(row + 1, column + 1)];
             const auto& glyph = cp437_font[c.code];
             for (int y = 0; y < 8; ++y) {
-                std::uint8_t* out = &picture[static_cast<std::size_t>((row * 8 + y) * picture_width + column * 8)];
+                std::uint8_t* out = &picture[static_cast<std::size_t>(row * 8 + y) * picture_width +
+                                             static_cast<std::size_t>(column * 8)];
                 const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
                 for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? c.foreground : c.background;
             }

@@ -461,8 +461,8 @@ TEST(CharGrid, PictureHasEachGlyphInItsCellsColours) {
             for (int x = 0; x < 8; ++x) {
                 const bool set =
                     (cp437_font[static_cast<std::size_t>(code)][static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-                const std::size_t at =
-                    static_cast<std::size_t>((8 * (row - 1) + y) * picture_width + 8 * (column - 1) + x);
+                const std::size_t at = static_cast<std::size_t>(8 * (row - 1) + y) * picture_width +
+                                       static_cast<std::size_t>(8 * (column - 1) + x);
                 ASSERT_EQ(picture[at], set ? foreground : background)
                     << "cell " << row << "," << column << " pixel " << x << "," << y;
             }
@@ -473,8 +473,8 @@ TEST(CharGrid, PictureHasEachGlyphInItsCellsColours) {
     expect_cell(3, 4, 32, 15, 0);
     expect_cell(1, 1, 32, 15, 0);
     // 'A' row 0 is 0x30: pixels 2 and 3 of the cell's top row are set.
-    EXPECT_EQ(picture[static_cast<std::size_t>(16 * picture_width + 32 + 2)], 12);
-    EXPECT_EQ(picture[static_cast<std::size_t>(16 * picture_width + 32 + 1)], 1);
+    EXPECT_EQ(picture[std::size_t{16} * picture_width + 32 + 2], 12);
+    EXPECT_EQ(picture[std::size_t{16} * picture_width + 32 + 1], 1);
 }
 
 TEST(CharGrid, RewritingACellAsItWasIsNoChange) {

@@ -18,6 +18,8 @@ struct PinnedGlyph {
     Glyph bytes;
 };
 
+void PrintTo(const PinnedGlyph& g, std::ostream* os) { *os << "code " << g.code; }
+
 class FontGlyph : public testing::TestWithParam<PinnedGlyph> {};
 
 std::string read_file(const std::filesystem::path& path) {
