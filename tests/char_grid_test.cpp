@@ -506,3 +506,20 @@ TEST(CharGrid, ScrollingABlankScreenIsNoChange) {
     grid.print("", true);
     EXPECT_NE(grid.version(), blank);
 }
+
+TEST(CharGrid, PauseAfterAnUnchangingPrintPresentsNothing) {
+    HeadlessScreen screen;
+    move_cursor(2, 2);
+    print_text("SCORE", false);
+    sleep_ms(90);
+    const int presents = screen.presents();
+    EXPECT_GE(presents, 1);
+    move_cursor(2, 2);
+    print_text("SCORE", false);
+    sleep_ms(90);
+    EXPECT_EQ(screen.presents(), presents);
+    move_cursor(2, 2);
+    print_text("SCORF", false);
+    sleep_ms(90);
+    EXPECT_EQ(screen.presents(), presents + 1);
+}
