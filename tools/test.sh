@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds the game with g++ and with clang (warnings are errors) and runs
-# every test: unit and headless tests, the real window under Xvfb.
+# every test: unit and headless tests, the real window under Xvfb; then the
+# static checks, and the unit and headless tests once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -12,6 +14,14 @@ for compiler in g++ clang++; do
 done
 ctest --test-dir build/test-g++ --output-on-failure -j "$jobs"
 ctest --test-dir build/test-clang++ --output-on-failure -j "$jobs" -LE window
+sh tools/static_checks.sh build/test-clang++
+# Under the sanitizers: everything but the suites labelled window (a real
+# display under Xvfb) and static (no code of ours runs in them).
+dir="build/test-sanitize"
+cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DZARNO_WERROR=ON -DZARNO_SANITIZE=ON >/dev/null
+cmake --build "$dir" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE 'window|static'
 
 # --- Fuzzing: the high-score reader under libFuzzer (clang), a bounded run -------------------------------
 # New inputs go to the build's own corpus; the committed seeds in tests/fuzz/corpus are only read.
