@@ -120,9 +120,9 @@ TEST_F(MainLoop, EscapeBehindAnotherKeyIsFlushedUnseen) {
     EXPECT_FALSE(play_ends(game_.state));
 }
 
-class QuitAnswer : public MainLoop, public testing::WithParamInterface<const char*> {};
+class FrameQuitAnswer : public MainLoop, public testing::WithParamInterface<const char*> {};
 
-TEST_P(QuitAnswer, EscapeOpensTheQuitBoxInItsFrameAndTheAnswerResumes) {
+TEST_P(FrameQuitAnswer, EscapeOpensTheQuitBoxInItsFrameAndTheAnswerResumes) {
     start_stage(70);
     play_frame(game_);  // 69, ticked at 1000.00
     ASSERT_EQ(game_.state.time_limit, 69);
@@ -145,7 +145,7 @@ TEST_P(QuitAnswer, EscapeOpensTheQuitBoxInItsFrameAndTheAnswerResumes) {
     EXPECT_NEAR(screen_.time(), resumed + 0.09, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(MainLoop, QuitAnswer, testing::Values("n", "N", "\x1b"),
+INSTANTIATE_TEST_SUITE_P(MainLoop, FrameQuitAnswer, testing::Values("n", "N", "\x1b"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param[0] == 27 ? "escape" : info.param);
                          });
