@@ -6,12 +6,10 @@
 
 namespace {
 
-bool on_grid(int row, int column) {
-    return row >= 1 && row <= grid_rows && column >= 1 && column <= grid_columns;
-}
+bool on_grid(int row, int column) { return row >= 1 && row <= grid_rows && column >= 1 && column <= grid_columns; }
 
 std::size_t index_of(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * grid_columns + (column - 1));
+    return static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1);
 }
 
 }  // namespace
@@ -19,8 +17,7 @@ std::size_t index_of(int row, int column) {
 CharGrid::CharGrid() { blank(); }
 
 void CharGrid::blank() {
-    const Cell blank_cell{32, static_cast<std::uint8_t>(foreground_),
-                          static_cast<std::uint8_t>(background_)};
+    const Cell blank_cell{32, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
     for (Cell& c : cells_) {
         if (c != blank_cell) {
             c = blank_cell;
@@ -60,19 +57,25 @@ void CharGrid::scroll_if_below() {
 
 void CharGrid::scroll(int rows) {
     rows = std::min(rows, grid_rows);
-    const auto shift = static_cast<std::ptrdiff_t>(rows * grid_columns);
-    const Cell blank_cell{32, static_cast<std::uint8_t>(foreground_),
-                          static_cast<std::uint8_t>(background_)};
-    std::move(cells_.begin() + shift, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - shift, cells_.end(), blank_cell);
-    ++version_;
+    const auto shift = static_cast<std::ptrdiff_t>(rows) * grid_columns;
+    const Cell blank_cell{32, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+    // Rows that move onto equal rows (a blank screen scrolling) change
+    // nothing, so they need no new picture.
+    bool changed = false;
+    for (auto to = cells_.begin(), from = cells_.begin() + shift; to != cells_.end(); ++to) {
+        const Cell next = from != cells_.end() ? *from++ : blank_cell;
+        if (*to != next) {
+            *to = next;
+            changed = true;
+        }
+    }
+    if (changed) ++version_;
 }
 
 void CharGrid::put(std::uint8_t code) {
     scroll_if_below();
     Cell& c = cells_[index_of(row_, column_)];
-    const Cell drawn{code, static_cast<std::uint8_t>(foreground_),
-                     static_cast<std::uint8_t>(background_)};
+    const Cell drawn{code, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
     if (c != drawn) {
         c = drawn;
         ++version_;
@@ -114,15 +117,9 @@ void CharGrid::print(std::string_view text, bool new_line) {
                 for (int s = 0; s < spaces; ++s) glyph(32, last && s + 1 == spaces);
                 break;
             }
-            case 10:
-                line_feed();
-                break;
-            case 13:
-                column_ = 1;
-                break;
-            default:
-                glyph(code, last);
-                break;
+            case 10: line_feed(); break;
+            case 13: column_ = 1; break;
+            default: glyph(code, last); break;
         }
     }
     const auto final_code = static_cast<std::uint8_t>(new_line ? 10 : text.back());
@@ -144,10 +141,11 @@ const Cell& CharGrid::cell(int row, int column) const { return cells_[index_of(r
 void CharGrid::render(Picture& picture) const {
     for (int row = 0; row < grid_rows; ++row) {
         for (int column = 0; column < grid_columns; ++column) {
-            const Cell& c = cells_[static_cast<std::size_t>(row * grid_columns + column)];
+            const Cell& c = cells_[index_of(row + 1, column + 1)];
             const auto& glyph = cp437_font[c.code];
             for (int y = 0; y < 8; ++y) {
-                std::uint8_t* out = &picture[static_cast<std::size_t>((row * 8 + y) * picture_width + column * 8)];
+                std::uint8_t* out = &picture[static_cast<std::size_t>(row * 8 + y) * picture_width +
+                                             static_cast<std::size_t>(column * 8)];
                 const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
                 for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? c.foreground : c.background;
             }

@@ -20,7 +20,7 @@ struct Cell {
 };
 
 // 320x240 palette indices, row by row.
-using Picture = std::array<std::uint8_t, picture_width * picture_height>;
+using Picture = std::array<std::uint8_t, std::size_t{picture_width} * picture_height>;
 
 class CharGrid {
 public:
@@ -60,7 +60,7 @@ private:
     void scroll_if_below();
     void scroll(int rows);
 
-    std::array<Cell, grid_columns * grid_rows> cells_{};
+    std::array<Cell, std::size_t{grid_columns} * grid_rows> cells_{};
     int foreground_ = 15;
     int background_ = 0;
     int row_ = 1;

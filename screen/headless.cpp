@@ -41,12 +41,19 @@ HeadlessScreen::HeadlessScreen(double start_seconds) : now_(start_seconds) {
     install_services(&services_);
 }
 
-HeadlessScreen::~HeadlessScreen() { install_services(nullptr); }
+// Only our own services are taken down: a screen made later and still alive
+// keeps its place.
+HeadlessScreen::~HeadlessScreen() {
+    if (&services() == &services_) install_services(nullptr);
+}
 
 void HeadlessScreen::add(Event e) {
     e.order = added_++;
-    const auto later = [](const Event& a, const Event& b) { return a.at < b.at || (a.at == b.at && a.order < b.order); };
-    const auto at = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_event_), script_.end(), e, later);
+    const auto later = [](const Event& a, const Event& b) {
+        return a.at < b.at || (a.at == b.at && a.order < b.order);
+    };
+    const auto at =
+        std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_event_), script_.end(), e, later);
     script_.insert(at, std::move(e));
 }
 

@@ -34,8 +34,10 @@ class HeldKeys {
 public:
     static constexpr int count = 128;
 
+    // A press of a key already down (the keyboard's auto-repeat) is no new
+    // tap: latching it would report the key held once more after release.
     void press(int scancode) {
-        if (!valid(scancode)) return;
+        if (!valid(scancode) || down_[scancode]) return;
         down_[scancode] = true;
         tapped_[scancode] = true;
     }

@@ -1,5 +1,119 @@
 #include "store/high_score_file.h"
 
-// Stand-in until the real file: nothing kept.
-void load_high_score(std::int32_t& high_score) { high_score = 1000; }
-void save_high_score(std::int32_t) {}
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "store/item_reader.h"
+
+// The file is opened by its relative name, so it lives in the working directory. Nothing here ever reports a
+// failure: the game carries on with what it has.
+//
+// A save never leaves a cut-off hiscore.txt behind: the new contents go to a fresh file next to it and take its
+// place by a rename only when they are complete and on disk. A hiscore.txt that is not a plain file, that nobody
+// may write (its owner made it read-only: this holds even for root), that this user may not write, or whose score
+// could not be read, is left as it is.
+
+namespace {
+
+constexpr char file_name[] = "hiscore.txt";
+constexpr std::int32_t first_high_score = 1000;
+
+bool read_start(int fd, std::string& text) {
+    text.resize(high_score_read_limit);
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return true;
+}
+
+bool may_replace(const struct stat& old) {
+    return S_ISREG(old.st_mode) && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           access(file_name, R_OK | W_OK) == 0;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes the rename itself survive a crash; the file is already complete either way.
+void sync_directory() {
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+std::string high_score_text(std::int32_t score) {
+    return "hi-score\r\n" + std::string(score >= 0 ? " " : "") + std::to_string(score) + "\r\n";
+}
+
+void load_high_score(std::int32_t& high_score) {
+    high_score = first_high_score;
+    struct stat st {};
+    if (stat(file_name, &st) != 0) {
+        if (errno == ENOENT) save_high_score(first_high_score);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) return;
+    if (st.st_size == 0) {
+        save_high_score(first_high_score);
+        return;
+    }
+    // Non-blocking, so that whatever took the file's place since the look above cannot hold the game up.
+    const int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string text;
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_start(fd, text);
+    close(fd);
+    if (ok) high_score = high_score_from_text(text);
+}
+
+void save_high_score(std::int32_t score) {
+    struct stat old {};
+    const bool exists = lstat(file_name, &old) == 0;
+    if (!exists && errno != ENOENT) return;
+    if (exists && !may_replace(old)) return;
+
+    // mkstemp creates the file exclusively (O_EXCL: an existing name, a symbolic link included, makes it fail).
+    char temp_name[] = "hiscore.txt.XXXXXX";
+    const int fd = mkstemp(temp_name);
+    if (fd < 0) return;
+    bool ok = write_all(fd, high_score_text(score));
+    if (ok && exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only root may hand the file back to its owner; anyone else keeps it as their own, which is fine.
+    }
+    ok = ok && fchmod(fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp_name, file_name) == 0;
+    if (!ok) {
+        unlink(temp_name);
+        return;
+    }
+    sync_directory();
+}

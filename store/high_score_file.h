@@ -1,6 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The best score, kept in hiscore.txt in the working directory.
 void load_high_score(std::int32_t& high_score);
 void save_high_score(std::int32_t score);
+
+// The exact contents save_high_score writes: "hi-score", then the score with a space before a value of 0 or more
+// and a minus sign before a negative one, each line ended by CR LF.
+std::string high_score_text(std::int32_t score);

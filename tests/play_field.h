@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/game_state.h"
 #include "screen/screen.h"
 
 namespace play_field {
@@ -42,6 +43,7 @@ inline void draw(int background) {
     letter(17, 14, 'A');
     letter(20, 8, 'B');
     letter(24, 30, 'D');
+    letter(9, 36, 'J');
     put(15, 15, 0, "*");
     put(16, 16, 0, "**");
     put(13, 26, 0, "*");
@@ -50,11 +52,28 @@ inline void draw(int background) {
     put(25, 10, 15, " __");
     put(25, 13, 11, "\xdb");
     put(26, 10, 0, " O O");
-    for (int row = 22; row <= 26; ++row) put(row, 38, 6, "\xdb\xdb\xdb");
+    put(22, 37, 6, "\xdc\xdc\xdc\xdc");
+    for (int row = 23; row <= 26; ++row) put(row, 38, 6, "\xdb\xdb\xdb");
     put(27, 1, 8, std::string(40, '\xdf'));
     put(29, 2, 15, "Time 045");
-    put(29, 30, 15, "Stage 03");
+    put(29, 32, 15, "Stage 03");
     set_foreground(15);
+}
+
+// The game-state record that goes with the screen above, so that a status
+// line drawn over it draws it as it is.
+inline GameState state(int background) {
+    GameState s;
+    s.score = 120;
+    s.high_score = 1000;
+    s.time_limit = 45;
+    s.stage_number = 3;
+    s.seconds_per_delivery = 7;
+    s.letter_count = 9;
+    s.next_letter = 'A';
+    s.background_colour = background;
+    s.time_colour = 15;
+    return s;
 }
 
 }  // namespace play_field

@@ -21,7 +21,7 @@ TEST(QuitConfirmation, DrawsTheBoxOverTheFieldAndPutsTheFieldBack) {
         if (while_up.empty()) while_up = screen_dump(s);
     };
     screen.type(1000.5, "n");
-    GameState state;
+    GameState state = play_field::state(1);
     std::int32_t escape_flag = yes;
     quit_confirmation(state, escape_flag);
     EXPECT_EQ(escape_flag, no);
@@ -42,7 +42,7 @@ TEST(QuitConfirmation, RestoredFieldReadsBackAsBefore) {
         }
     }
     screen.type(1000.0, "\x1b");
-    GameState state;
+    GameState state = play_field::state(9);
     std::int32_t escape_flag = yes;
     quit_confirmation(state, escape_flag);
     std::size_t i = 0;

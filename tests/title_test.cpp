@@ -104,3 +104,23 @@ INSTANTIATE_TEST_SUITE_P(Title, TitleKeys,
                          [](const testing::TestParamInfo<TitleKeysCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(TitleScreen, EveryOtherKeyIsReadAndThrownAway) {
+    HeadlessScreen screen;
+    std::vector<std::string> keys;
+    for (int code = 0; code < 256; ++code) {
+        if (code != 27 && code != 32) keys.push_back(std::string(1, static_cast<char>(code)));
+    }
+    for (int scancode : {72, 75, 77, 80, 107, 59, 28}) keys.push_back(std::string{'\xff', static_cast<char>(scancode)});
+    // One key every 20 ms, so that each is read before the next comes.
+    double at = 1000.0;
+    for (const std::string& key : keys) {
+        screen.type(at, key);
+        at += 0.02;
+    }
+    screen.type(at, "\x1b");
+    EXPECT_EQ(run_title(screen, GameState{}), yes);
+    EXPECT_GT(screen.time(), at);
+    EXPECT_LT(screen.time(), at + 0.03);
+    EXPECT_EQ(read_key(), "");
+}

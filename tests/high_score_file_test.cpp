@@ -1,0 +1,315 @@
+#include "store/high_score_file.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "store/item_reader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string seventeen_bytes = {0x68, 0x69, 0x2D, 0x73, 0x63, 0x6F, 0x72, 0x65, 0x0D,
+                                     0x0A, 0x20, 0x31, 0x30, 0x30, 0x30, 0x0D, 0x0A};
+
+std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
+    fs::remove(name);
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    ASSERT_EQ(chmod(name.c_str(), mode), 0);
+}
+
+mode_t mode_of(const std::string& name) {
+    struct stat st {};
+    return lstat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool running_as_root() { return geteuid() == 0; }
+
+// Runs `body` in a child process and gives its exit code. Root may write any file whatever its permission bits,
+// so when the tests run as root the child first becomes the user nobody: the permission bits then hold for it.
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (running_as_root()) {
+            const passwd* nobody = getpwnam("nobody");
+            const uid_t uid = nobody ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(90);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return 91;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 92;
+}
+
+// Each test runs in a fresh empty directory of its own, the working directory while it runs.
+class HighScoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "zarno-hiscore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        chmod(dir_.c_str(), 0700);
+        fs::remove_all(dir_);
+    }
+
+    // The names in the test's directory, sorted.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void open_directory_to_all() const { ASSERT_EQ(chmod(dir_.c_str(), 0777), 0); }
+
+    fs::path previous_;
+    fs::path dir_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(HighScoreFile, AMissingFileGives1000AndIsCreatedWithTheFirstScore) {
+    std::int32_t high_score = -5;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    EXPECT_EQ(read_file("hiscore.txt"), seventeen_bytes);
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+TEST_F(HighScoreFile, AnEmptyFileIsTakenAsMissing) {
+    write_file("hiscore.txt", "");
+    std::int32_t high_score = -5;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    EXPECT_EQ(read_file("hiscore.txt"), seventeen_bytes);
+}
+
+TEST_F(HighScoreFile, LoadReadsTheSecondLineAndLeavesTheFileAlone) {
+    struct Case {
+        std::string text;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases = {{"hi-score\r\n 4250\r\n", 4250},
+                                     {"hi-score\n 4250\n", 4250},
+                                     {"hi-score\r\n-17\r\n", -17},
+                                     {"hi-score\r\n 1000.5\r\n", 1000},
+                                     {"1000\r\n", 0},
+                                     {"hi-score\r\n", 0},
+                                     {std::string(5000, 'x') + "\r\n 5\r\n", 0},
+                                     {"hi-score\r\n 777\r\n" + std::string(3'000'000, '\x9c'), 777}};
+    for (const Case& c : cases) {
+        write_file("hiscore.txt", c.text);
+        std::int32_t high_score = -5;
+        load_high_score(high_score);
+        EXPECT_EQ(high_score, c.expected) << c.text.substr(0, 40);
+        EXPECT_EQ(read_file("hiscore.txt"), c.text);
+    }
+}
+
+TEST_F(HighScoreFile, SaveWritesTheExactBytes) {
+    struct Case {
+        std::int32_t score;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {{1000, seventeen_bytes},
+                                     {0, "hi-score\r\n 0\r\n"},
+                                     {7, "hi-score\r\n 7\r\n"},
+                                     {-250, "hi-score\r\n-250\r\n"},
+                                     {2147483647, "hi-score\r\n 2147483647\r\n"},
+                                     {-2147483647 - 1, "hi-score\r\n-2147483648\r\n"}};
+    write_file("hiscore.txt", "hi-score\r\n 123456789012345\r\n and a long tail that must not survive\r\n");
+    for (const Case& c : cases) {
+        save_high_score(c.score);
+        EXPECT_EQ(read_file("hiscore.txt"), c.bytes);
+        EXPECT_EQ(high_score_text(c.score), c.bytes);
+        std::int32_t high_score = 0;
+        load_high_score(high_score);
+        EXPECT_EQ(high_score, c.score);
+    }
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+TEST_F(HighScoreFile, SaveKeepsTheModeOfTheFileItReplaces) {
+    write_file("hiscore.txt", "hi-score\r\n 5\r\n", 0640);
+    save_high_score(6);
+    EXPECT_EQ(mode_of("hiscore.txt"), 0640u);
+
+    fs::remove("hiscore.txt");
+    const mode_t mask = umask(027);
+    save_high_score(6);
+    umask(mask);
+    EXPECT_EQ(mode_of("hiscore.txt"), 0640u);
+    EXPECT_EQ(read_file("hiscore.txt"), "hi-score\r\n 6\r\n");
+}
+
+// A file its owner made read-only is read and never replaced, by anyone (root included).
+TEST_F(HighScoreFile, AReadOnlyFileIsReadAndLeftUntouched) {
+    const std::string text = "hi-score\r\n 4321\r\n";
+    write_file("hiscore.txt", text, 0444);
+    std::int32_t high_score = 0;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 4321);
+    save_high_score(9999);
+    EXPECT_EQ(read_file("hiscore.txt"), text);
+    EXPECT_EQ(mode_of("hiscore.txt"), 0444u);
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+
+    write_file("hiscore.txt", "", 0444);
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    EXPECT_EQ(read_file("hiscore.txt"), "");
+}
+
+// A file another user owns and lets us read but not write, in a directory anyone may write: the rename would
+// succeed, so only the game's own check keeps the file.
+TEST_F(HighScoreFile, AFileThisUserMayNotWriteIsReadAndLeftUntouched) {
+    if (!running_as_root()) GTEST_SKIP() << "needs a file owned by another user (runs as root)";
+    open_directory_to_all();
+    const std::string text = "hi-score\r\n 4321\r\n";
+    write_file("hiscore.txt", text, 0644);
+    EXPECT_EQ(in_child([] {
+                  std::int32_t high_score = 0;
+                  load_high_score(high_score);
+                  save_high_score(9999);
+                  return high_score == 4321 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(read_file("hiscore.txt"), text);
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+TEST_F(HighScoreFile, ASaveIntoAReadOnlyDirectoryLeavesTheOldFileAsItWas) {
+    const std::string text = "hi-score\r\n 4321\r\n";
+    write_file("hiscore.txt", text, 0666);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    EXPECT_EQ(in_child([] {
+                  std::int32_t high_score = 0;
+                  load_high_score(high_score);
+                  save_high_score(9999);
+                  return high_score == 4321 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(read_file("hiscore.txt"), text);
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+
+    // With no file at all, the first score cannot be saved either, and the game still starts with 1000.
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    fs::remove("hiscore.txt");
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    EXPECT_EQ(in_child([] {
+                  std::int32_t high_score = 0;
+                  load_high_score(high_score);
+                  return high_score == 1000 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(entries(), Names{});
+}
+
+// The write itself fails part way (the file-size limit cuts it after a few bytes): the partial new file goes, the
+// old one stays byte for byte.
+TEST_F(HighScoreFile, ASaveThatFailsWhileWritingLeavesTheOldFileAsItWas) {
+    const std::string text = "hi-score\r\n 4321\r\n";
+    write_file("hiscore.txt", text, 0666);
+    open_directory_to_all();
+    EXPECT_EQ(in_child([] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{5, 5};
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+                  save_high_score(123456);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(read_file("hiscore.txt"), text);
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+TEST_F(HighScoreFile, AFileThatCannotBeReadGives1000AndIsNeverOverwritten) {
+    const std::string text = "hi-score\r\n 4321\r\n";
+    open_directory_to_all();
+    // Write permission only: for the file's owner when not root, for everyone else (nobody) when root.
+    write_file("hiscore.txt", text, running_as_root() ? 0622 : 0200);
+    EXPECT_EQ(in_child([] {
+                  std::int32_t high_score = -5;
+                  load_high_score(high_score);
+                  save_high_score(9999);
+                  return high_score == 1000 ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(chmod("hiscore.txt", 0644), 0);
+    EXPECT_EQ(read_file("hiscore.txt"), text);
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+TEST_F(HighScoreFile, SomethingOtherThanAPlainFileGives1000AndIsLeftAlone) {
+    std::int32_t high_score = -5;
+
+    fs::create_directory("hiscore.txt");
+    write_file("hiscore.txt/inside", "hi-score\r\n 12\r\n");
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    save_high_score(9999);
+    EXPECT_TRUE(fs::is_directory("hiscore.txt"));
+    EXPECT_EQ(read_file("hiscore.txt/inside"), "hi-score\r\n 12\r\n");
+    fs::remove_all("hiscore.txt");
+
+    // Opening a pipe to read would wait for a writer for ever.
+    ASSERT_EQ(mkfifo("hiscore.txt", 0666), 0);
+    high_score = -5;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    save_high_score(9999);
+    EXPECT_TRUE(fs::is_fifo("hiscore.txt"));
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+TEST_F(HighScoreFile, ALinkIsReadThroughButNeverReplaced) {
+    const std::string text = "hi-score\r\n 4321\r\n";
+    write_file("kept.txt", text);
+    fs::create_symlink("kept.txt", "hiscore.txt");
+    std::int32_t high_score = 0;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 4321);
+    save_high_score(9999);
+    EXPECT_TRUE(fs::is_symlink("hiscore.txt"));
+    EXPECT_EQ(read_file("kept.txt"), text);
+
+    // A link to nothing: the game starts with 1000 and creates nothing through or over the link.
+    fs::remove("hiscore.txt");
+    fs::remove("kept.txt");
+    fs::create_symlink("gone.txt", "hiscore.txt");
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    EXPECT_TRUE(fs::is_symlink("hiscore.txt"));
+    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+}
+
+}  // namespace
