@@ -153,6 +153,10 @@ TEST_P(Soak, NothingLostNothingDoubledNothingStray) {
 INSTANTIATE_TEST_SUITE_P(Stages, Soak,
                          testing::Values(SoakCase{1, 20, 0}, SoakCase{9, 20, 10}, SoakCase{50, 9, 10},
                                          SoakCase{99, 7, 10}, SoakCase{1, 20, 3, true, 3}, SoakCase{9, 20, 10, true, 5},
-                                         SoakCase{99, 7, 10, true, 0}));
+                                         SoakCase{99, 7, 10, true, 0}),
+                         [](const testing::TestParamInfo<SoakCase>& info) {
+                             return "stage_" + std::to_string(info.param.stage) +
+                                    (info.param.with_player ? "_with_player" : "_random_keys");
+                         });
 
 }  // namespace
