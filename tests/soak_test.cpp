@@ -86,6 +86,9 @@ struct SoakCase {
     bool with_player = false;
     int deliveries = 0;
 };
+void PrintTo(const SoakCase& c, std::ostream* os) {
+    *os << "stage " << c.stage << (c.with_player ? " with player" : "");
+}
 class Soak : public testing::TestWithParam<SoakCase> {};
 
 TEST_P(Soak, NothingLostNothingDoubledNothingStray) {
