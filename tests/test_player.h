@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "play_helpers.h"
@@ -32,6 +33,12 @@ class TestPlayer {
 public:
     // Looks at the screen and holds the keys for the next frame.
     void play(HeadlessScreen& screen) {
+        // Between stages the tally's boxes stand over the field, and their
+        // words are no items to move: keep the hands off the keys.
+        if (tally_showing()) {
+            hold_keys(screen, 0);
+            return;
+        }
         look();
         hold_keys(screen, decide());
     }
@@ -100,6 +107,14 @@ private:
             }
         }
         if (carrying_ && next_ == code_) letter_at_ = {};
+    }
+
+    static bool tally_showing() {
+        const std::string words = " Stage Clear ";
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (read_cell(12, 15 + static_cast<int>(i)) != static_cast<unsigned char>(words[i])) return false;
+        }
+        return true;
     }
 
     bool is_hoist_cell(int r, int c) const {
