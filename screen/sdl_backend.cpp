@@ -1,7 +1,7 @@
 // The Backend over SDL2: waits on SDL events, turns them into keys and held
 // keys, presents the picture when the cells changed, rings the bell.
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
