@@ -1,12 +1,12 @@
 // The Backend over SDL2: waits on SDL events, turns them into keys and held
 // keys, presents the picture when the cells changed, rings the bell.
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <thread>
 
 #include "screen/backend.h"
 #include "screen/sdl_audio.h"
@@ -32,6 +32,7 @@ public:
 private:
     void handle(const SDL_Event& event);
     void pump();
+    void drain();
     bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
     void present_if_due();
@@ -42,11 +43,14 @@ private:
     SdlBell bell_;
     bool sdl_up_ = false;
     bool redraw_ = true;
+    double last_pump_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presented_version_ = 0;
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presents_ = 0;
     double present_seconds_ = 0;
 };
+
+constexpr double pump_interval = 0.001;
 
 std::unique_ptr<SdlBackend> display;
 
@@ -102,9 +106,21 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
 }
 
-void SdlBackend::pump() {
+void SdlBackend::drain() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+void SdlBackend::pump() {
+    // Asking the display for news costs several system calls; the game asks
+    // a few times a frame, so news younger than a millisecond is news enough.
+    // Events already in SDL's queue are always taken.
+    const double t = now();
+    if (t - last_pump_ >= pump_interval) {
+        SDL_PumpEvents();
+        last_pump_ = t;
+    }
+    drain();
 }
 
 void SdlBackend::present() {
@@ -134,22 +150,23 @@ void SdlBackend::wait_until(double deadline) {
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "wait %.6f %.6f\n", now(), deadline);
 #endif
-    poll();
+    drain();
+    present_if_due();
     for (;;) {
         const double t = now();
-        if (t >= deadline) break;
+        // SDL waits in whole milliseconds: the wait is rounded to the nearest
+        // one, so a pause is one wake-up and on time on average.
+        if (t >= deadline - 0.0005) break;
         // A change that came too soon after the last present is shown once
         // the display has refreshed.
         const double wake = changed() && video_.is_open() ? std::min(deadline, next_present()) : deadline;
-        const double remaining = wake - t;
-        if (remaining >= 0.001) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining * 1000))) handle(event);
-        } else if (remaining > 0) {
-            // SDL waits in whole milliseconds; the rest is a plain sleep.
-            std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
-        }
-        poll();
+        const int milliseconds = static_cast<int>(std::lround((wake - t) * 1000));
+        SDL_Event event;
+        const bool got = SDL_WaitEventTimeout(&event, std::max(1, milliseconds));
+        last_pump_ = now();
+        if (got) handle(event);
+        drain();
+        present_if_due();
     }
 }
 
