@@ -34,10 +34,8 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Hidden until the renderer exists, so that a renderer that needs another
     // kind of window does not map it twice.
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width,
-                               picture_height, flags);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(title.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -52,6 +50,7 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     indices_ = std::make_unique<Picture>();
     update_refresh_interval();
     SDL_ShowWindow(window_);
+    if (full_screen) set_full_screen(true);
     return true;
 }
 
@@ -74,8 +73,28 @@ void SdlVideo::update_refresh_interval() {
 
 void SdlVideo::toggle_full_screen() {
     const bool full = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_full_screen(!full);
     update_refresh_interval();
+}
+
+// Desktop full screen, never a mode switch. The window is also given the
+// display's whole bounds itself: on a desktop without a window manager the
+// full-screen request alone would leave it at its windowed size.
+void SdlVideo::set_full_screen(bool full) {
+    if (full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }

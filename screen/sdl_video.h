@@ -35,9 +35,12 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    void set_full_screen(bool full);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<Picture> indices_;
     double refresh_interval_ = 1.0 / 60;
+    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
 };
