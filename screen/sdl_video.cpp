@@ -108,7 +108,8 @@ void SdlVideo::present(const CharGrid& grid) {
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     const std::uint8_t* in = indices_->data();
     for (int y = 0; y < picture_height; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
         for (int x = 0; x < picture_width; ++x) out[x] = argb_table[*in++];
     }
     SDL_UnlockTexture(texture_);
