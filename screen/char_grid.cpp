@@ -139,16 +139,18 @@ int CharGrid::read_cell_colours(int row, int column) const {
 const Cell& CharGrid::cell(int row, int column) const { return cells_[index_of(row, column)]; }
 
 void CharGrid::render(Picture& picture) const {
-    for (int row = 0; row < grid_rows; ++row) {
-        for (int column = 0; column < grid_columns; ++column) {
-            const Cell& c = cells_[index_of(row + 1, column + 1)];
-            const auto& glyph = cp437_font[c.code];
-            for (int y = 0; y < 8; ++y) {
-                std::uint8_t* out = &picture[static_cast<std::size_t>(row * 8 + y) * picture_width +
-                                             static_cast<std::size_t>(column * 8)];
-                const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
-                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? c.foreground : c.background;
-            }
-        }
+    for (int row = 1; row <= grid_rows; ++row) {
+        for (int column = 1; column <= grid_columns; ++column) render_cell(row, column, picture);
+    }
+}
+
+void CharGrid::render_cell(int row, int column, Picture& picture) const {
+    const Cell& c = cells_[index_of(row, column)];
+    const auto& glyph = cp437_font[c.code];
+    for (int y = 0; y < 8; ++y) {
+        std::uint8_t* out = &picture[static_cast<std::size_t>((row - 1) * 8 + y) * picture_width +
+                                     static_cast<std::size_t>((column - 1) * 8)];
+        const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
+        for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? c.foreground : c.background;
     }
 }

@@ -49,6 +49,8 @@ public:
 
     // Draws the cells into palette indices with the code page 437 font.
     void render(Picture& picture) const;
+    // Draws one cell (1-based) into the picture.
+    void render_cell(int row, int column, Picture& picture) const;
 
     // Called for code 7.
     std::function<void()> on_bell;

@@ -48,6 +48,8 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     indices_ = std::make_unique<Picture>();
+    colours_.assign(std::size_t{picture_width} * picture_height, 0);
+    shown_valid_ = false;
     update_refresh_interval();
     SDL_ShowWindow(window_);
     if (full_screen) set_full_screen(true);
@@ -99,20 +101,33 @@ void SdlVideo::set_full_screen(bool full) {
 
 void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
-void SdlVideo::present(const CharGrid& grid) {
-    grid.render(*indices_);
-    // Converted straight into the streaming texture: on the software
-    // renderer its pixels are the texture itself, which saves a copy.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    const std::uint8_t* in = indices_->data();
-    for (int y = 0; y < picture_height; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                     static_cast<std::ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < picture_width; ++x) out[x] = argb_table[*in++];
+// Draws the cells that differ from what the texture shows and uploads the
+// rows they stand in; an expose or resize with no change only presents.
+void SdlVideo::update_texture(const CharGrid& grid) {
+    int first = grid_rows + 1, last = 0;
+    for (int row = 1; row <= grid_rows; ++row) {
+        for (int column = 1; column <= grid_columns; ++column) {
+            Cell& shown =
+                shown_[static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1)];
+            const Cell& cell = grid.cell(row, column);
+            if (shown_valid_ && shown == cell) continue;
+            shown = cell;
+            grid.render_cell(row, column, *indices_);
+            first = std::min(first, row);
+            last = std::max(last, row);
+        }
     }
-    SDL_UnlockTexture(texture_);
+    shown_valid_ = true;
+    if (last == 0) return;
+    const std::size_t begin = static_cast<std::size_t>(first - 1) * 8 * picture_width;
+    const std::size_t end = static_cast<std::size_t>(last) * 8 * picture_width;
+    for (std::size_t i = begin; i < end; ++i) colours_[i] = argb_table[(*indices_)[i]];
+    const SDL_Rect rows{0, (first - 1) * 8, picture_width, (last - first + 1) * 8};
+    SDL_UpdateTexture(texture_, &rows, &colours_[begin], picture_width * 4);
+}
+
+void SdlVideo::present(const CharGrid& grid) {
+    update_texture(grid);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const SDL_Rect place = picture_place(w, h);

@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screen/char_grid.h"
 
@@ -36,11 +38,17 @@ public:
 
 private:
     void set_full_screen(bool full);
+    void update_texture(const CharGrid& grid);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // What the texture shows: the cells it was drawn from, their pixels as
+    // palette indices and as colours. A present redraws only what changed.
+    std::array<Cell, std::size_t{grid_columns} * grid_rows> shown_{};
+    bool shown_valid_ = false;
     std::unique_ptr<Picture> indices_;
+    std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
     SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
 };
