@@ -48,7 +48,7 @@ TEST_P(Recorded, ReplaysEveryChecksum) {
     ASSERT_EQ(r.checks.size(), static_cast<std::size_t>(r.final.pause / r.every));
     ASSERT_FALSE(r.events.empty());
     const replay::Outcome out = replay::play_back(r);
-    EXPECT_EQ(out.desync, "");
+    EXPECT_TRUE(out.desync.empty()) << out.desync;
     EXPECT_EQ(out.pauses, r.final.pause);
 }
 
@@ -77,7 +77,7 @@ TEST(Recordings, ShowWhatTheirNamesSay) {
         SCOPED_TRACE(c.name);
         const replay::Recording r = replay::read_file(path_of(c.name));
         const replay::Outcome out = replay::play_back(r);
-        ASSERT_EQ(out.desync, "");
+        ASSERT_TRUE(out.desync.empty()) << out.desync;
         EXPECT_EQ(out.highest_stage, c.highest_stage);
         EXPECT_EQ(out.tallies, c.tallies);
         EXPECT_EQ(out.quit_boxes, c.quit_boxes);
