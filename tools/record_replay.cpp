@@ -82,6 +82,13 @@ std::string unescaped(const std::string& text) {
     return out;
 }
 
+int whole_number(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 0 || n > 1000000) usage(option + " needs a whole number, not " + text);
+    return static_cast<int>(n);
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -91,21 +98,24 @@ Options parse(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--start") {
-            o.start = std::strtod(value().c_str(), nullptr);
+            const std::string text = value();
+            char* end = nullptr;
+            o.start = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(o.start >= 0)) usage("--start needs a time in seconds, not " + text);
         } else if (a == "--stages") {
-            o.stages = std::atoi(value().c_str());
+            o.stages = whole_number(a, value());
         } else if (a == "--quit") {
             o.quit = true;
         } else if (a == "--decline-quit") {
             o.decline_quit = true;
         } else if (a == "--lose-focus") {
-            o.lose_focus = std::atoi(value().c_str());
+            o.lose_focus = whole_number(a, value());
         } else if (a == "--close-on-title") {
             o.close_on_title = true;
         } else if (a == "--hiscore") {
             o.hiscore = unescaped(value());
         } else if (a == "--every") {
-            o.every = std::atoi(value().c_str());
+            o.every = whole_number(a, value());
         } else if (a == "--note") {
             o.notes.push_back(value());
         } else if (a.rfind("--", 0) == 0) {
@@ -117,7 +127,7 @@ Options parse(int argc, char** argv) {
         }
     }
     if (o.out.empty()) usage("no output file");
-    if (o.every < 1 || o.stages < 0) usage("--every needs 1 or more, --stages 0 or more");
+    if (o.every < 1) usage("--every needs 1 or more");
     return o;
 }
 

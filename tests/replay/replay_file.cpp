@@ -242,7 +242,7 @@ std::uint64_t fnv1a(std::string_view bytes) {
 
 std::uint64_t grid_checksum(const CharGrid& grid) {
     std::string bytes;
-    bytes.reserve(3 * grid_rows * grid_columns);
+    bytes.reserve(std::size_t{3} * grid_rows * grid_columns);
     for (int row = 1; row <= grid_rows; ++row) {
         for (int column = 1; column <= grid_columns; ++column) {
             const Cell& c = grid.cell(row, column);

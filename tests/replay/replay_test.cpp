@@ -96,7 +96,7 @@ TEST(Recordings, ShowWhatTheirNamesSay) {
 int desync_pause(const std::string& message) {
     const std::string lead = "desync at pause ";
     if (message.rfind(lead, 0) != 0) return 0;
-    return std::atoi(message.c_str() + lead.size());
+    return static_cast<int>(std::strtol(message.c_str() + lead.size(), nullptr, 10));
 }
 
 std::size_t first_event(const replay::Recording& r, replay::EventKind kind, double after = 0) {
