@@ -32,15 +32,16 @@ struct Spot {
 class TestPlayer {
 public:
     // Looks at the screen and holds the keys for the next frame.
-    void play(HeadlessScreen& screen) {
+    void play(HeadlessScreen& screen) { hold_keys(screen, next_keys()); }
+
+    // Looks at the screen and gives the keys to hold for the next frame (a
+    // set of Keys), for a caller that presses them in its own way.
+    unsigned next_keys() {
         // Between stages the tally's boxes stand over the field, and their
         // words are no items to move: keep the hands off the keys.
-        if (tally_showing()) {
-            hold_keys(screen, 0);
-            return;
-        }
+        if (tally_showing()) return none;
         look();
-        hold_keys(screen, decide());
+        return decide();
     }
 
     int put_asides() const { return put_asides_; }
