@@ -3,27 +3,24 @@
 // were started from.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "tests/working_directory.h"
 
 namespace replay {
 
 class WorkDir {
 public:
-    // Makes the directory, puts hiscore.txt there with these bytes (no file
-    // for none) and makes it the working directory.
+    // Makes the directory the working one and puts hiscore.txt there with
+    // these bytes (no file for none).
     explicit WorkDir(const std::optional<std::string>& hiscore);
-    // Goes back to the old working directory and removes this one.
-    ~WorkDir();
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
 
     // hiscore.txt as it is now; none if there is no such file.
     std::optional<std::string> hiscore() const;
 
 private:
-    std::filesystem::path old_, path_;
+    TemporaryWorkingDirectory dir_{"zarno-replay"};
 };
 
 }  // namespace replay
