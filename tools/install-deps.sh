@@ -1,8 +1,12 @@
 #!/bin/sh
-# Installs the Debian packages the game and its tests need, when missing.
+# Installs the Debian packages the game needs, when missing: with "play",
+# only what building and running it takes; otherwise also everything its
+# tests, checks and benchmarks use.
 set -e
-packages="cmake make g++ clang libclang-rt-14-dev clang-tidy cppcheck clang-format libsdl2-dev googletest libgtest-dev
+play="cmake make g++ libsdl2-dev"
+packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev libx11-dev
   xvfb xdotool x11-utils x11-apps python3 seabios desktop-file-utils"
+[ "${1:-}" = play ] && packages="$play"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

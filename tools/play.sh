@@ -2,7 +2,7 @@
 # Builds the game and starts zarnow in a window.
 set -e
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+sh tools/install-deps.sh play
 cmake -S . -B build -DZARNO_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target zarnow zarno
 exec ./build/zarnow

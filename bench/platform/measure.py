@@ -209,7 +209,9 @@ def ms(seconds):
     return "%.2f ms" % (seconds * 1000)
 
 
-def report(results, bare):
+def report(results, bare, extra=()):
+    """Prints the table; extra rows (figure, target, value, verdict) follow
+    the platform's, their value in the first renderer's column."""
     names = list(results)
     rows = []
 
@@ -239,6 +241,9 @@ def report(results, bare):
     rows.append(["bare SDL2 loop: peak memory", "about 11 MB"] + ["%.1f MB" % bare[n]["peak_mb"] for n in names] +
                 [""])
 
+    for figure, target, value, verdict in extra:
+        rows.append([figure, target, value] + [""] * (len(names) - 1) + [verdict])
+
     header = ["figure", "target", "software renderer", "default renderer", "software vs target"]
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"  # noqa: E731
@@ -255,12 +260,19 @@ def report(results, bare):
     print("CPU in parentheses: /proc/<pid>/stat utime+stime, 10 ms ticks.")
 
 
-def main():
+def measure_all(args):
+    try:
+        return {r: measure_game(args, r) for r in RENDERERS}, {r: measure_bare(args, r) for r in RENDERERS}
+    except Failure as failure:
+        sys.exit("measuring failed: %s" % failure)
+
+
+def parse_args(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--window", type=float, default=10, help="seconds of each CPU window")
     parser.add_argument("--timeout", type=float, default=60, help="seconds any one wait may take")
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
     args.zarnow = os.path.join(args.build, "zarnow")
     args.trace = os.path.join(args.build, "bench", "platform", "trace", "zarnow")
     args.bare = os.path.join(args.build, "bench", "platform", "zarno_bare_loop")
@@ -268,11 +280,11 @@ def main():
     for path in (args.zarnow, args.trace, args.bare, args.cells):
         if not os.access(path, os.X_OK):
             sys.exit("%s is missing: build first (cmake --build %s)" % (path, args.build))
-    try:
-        results = {r: measure_game(args, r) for r in RENDERERS}
-        bare = {r: measure_bare(args, r) for r in RENDERERS}
-    except Failure as failure:
-        sys.exit("measuring failed: %s" % failure)
+    return args
+
+
+def main():
+    results, bare = measure_all(parse_args())
     report(results, bare)
 
 
