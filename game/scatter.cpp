@@ -37,7 +37,7 @@ private:
         free_ += int(room) - int(cell);
         cell = room;
     }
-    std::array<bool, area_rows * area_columns> room_{};
+    std::array<bool, std::size_t{area_rows} * area_columns> room_{};
     int free_ = 0;
 };
 

@@ -167,7 +167,7 @@ DecodedScreen decode_at(const RgbImage& image, PicturePlace place) {
             bool matched = false;
             const Cell c = decode_cell(image, place, row, column, before, matched);
             if (!matched) ++s.unmatched;
-            s.cells[static_cast<std::size_t>(row * grid_columns + column)] = c;
+            s.cells[static_cast<std::size_t>(row) * grid_columns + static_cast<std::size_t>(column)] = c;
             before = c;
         }
     }
@@ -191,7 +191,7 @@ std::optional<DecodedScreen> decode_screen(const RgbImage& image) {
         if (!fits(image, p)) continue;
         DecodedScreen s = decode_at(image, p);
         if (s.unmatched == 0) return s;
-        if (!best || s.unmatched < best->unmatched) best = std::move(s);
+        if (!best || s.unmatched < best->unmatched) best = s;
     }
     return best;
 }
@@ -205,7 +205,8 @@ RgbImage show_picture(const Picture& picture, int factor, int width, int height)
             const int sx = left + x;
             const int sy = top + y;
             if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-            const std::uint8_t index = picture[static_cast<std::size_t>((y / factor) * picture_width + (x / factor))];
+            const std::uint8_t index =
+                picture[static_cast<std::size_t>(y / factor) * picture_width + static_cast<std::size_t>(x / factor)];
             image.set(sx, sy, index < vga_colours.size() ? vga_colours[index] : Rgb{0, 0, 0});
         }
     }

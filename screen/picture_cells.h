@@ -27,13 +27,13 @@ struct PicturePlace {
 
 struct DecodedScreen {
     PicturePlace place;
-    std::array<Cell, grid_columns * grid_rows> cells{};
+    std::array<Cell, std::size_t{grid_columns} * grid_rows> cells{};
     // Cells whose pixels are no glyph in two palette colours; they read as
     // code 0 in their two commonest colours.
     int unmatched = 0;
 
     const Cell& cell(int row, int column) const {  // 1-based
-        return cells[static_cast<std::size_t>((row - 1) * grid_columns + (column - 1))];
+        return cells[static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1)];
     }
     // The rows as the headless screen dumps them: 30 lines of 40 characters,
     // then "-- foreground" and 30 lines of hex digits, then "-- background"

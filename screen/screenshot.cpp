@@ -59,7 +59,7 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
 ScreenshotResult fail(std::string why) { return {std::nullopt, std::move(why)}; }
 
 ScreenshotResult parse_xwd(const std::string& bytes) {
-    if (bytes.size() < xwd_fields * 4) return fail("XWD header cut short");
+    if (bytes.size() < std::size_t{xwd_fields} * 4) return fail("XWD header cut short");
     std::uint32_t h[xwd_fields];
     for (std::size_t i = 0; i < xwd_fields; ++i) h[i] = big_endian(bytes, i * 4);
     if (h[file_version] != 7) return fail("not an XWD file of version 7");

@@ -1,18 +1,20 @@
 // The Backend over SDL2: waits on SDL events, turns them into keys and held
 // keys, presents the picture when the cells changed, rings the bell.
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "screen/backend.h"
 #include "screen/sdl_audio.h"
 #include "screen/sdl_input.h"
 #include "screen/sdl_screen.h"
 #include "screen/sdl_video.h"
+#include "screen/sdl_x11_wait.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ public:
 private:
     void handle(const SDL_Event& event);
     void pump();
+    void pump_now();
+    bool x11_wait(int milliseconds);
+    void drain();
     bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
     void present_if_due();
@@ -40,13 +45,22 @@ private:
     Services services_;
     SdlVideo video_;
     SdlBell bell_;
+    std::optional<X11Connection> x11_;
     bool sdl_up_ = false;
+    bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
     bool redraw_ = true;
+    double last_pump_ = -std::numeric_limits<double>::infinity();
+    double last_look_ = -std::numeric_limits<double>::infinity();  // at the X connection
     std::uint64_t presented_version_ = 0;
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presents_ = 0;
     double present_seconds_ = 0;
 };
+
+constexpr double pump_interval = 0.001;
+// SDL settles a change of the input focus only when it is pumped, so it is
+// pumped this often even when the server has sent nothing.
+constexpr double idle_pump_interval = 0.1;
 
 std::unique_ptr<SdlBackend> display;
 
@@ -58,6 +72,7 @@ bool SdlBackend::open(bool full_screen) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     sdl_up_ = true;
     if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
+    x11_ = X11Connection::of(video_.window());
     SDL_StartTextInput();
     services_.backend = this;
     install_services(&services_);
@@ -95,6 +110,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     if (action.toggle_full_screen && video_.is_open()) {
         video_.toggle_full_screen();
         redraw_ = true;
+        pump_due_ = true;
     }
     if (action.redraw) redraw_ = true;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && video_.is_open()) {
@@ -102,9 +118,49 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
 }
 
-void SdlBackend::pump() {
+void SdlBackend::drain() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+void SdlBackend::pump_now() {
+    SDL_PumpEvents();
+    last_pump_ = now();
+    pump_due_ = false;
+}
+
+void SdlBackend::pump() {
+    // Asking the display for news costs several system calls; the game asks
+    // a few times a frame, so news younger than a millisecond is news enough.
+    // On X the connection is looked at first, and SDL pumped only when the
+    // server has sent something. Events already in SDL's queue are always
+    // taken.
+    const double t = now();
+    if (!x11_) {
+        if (t - last_pump_ >= pump_interval) pump_now();
+    } else if (pump_due_ || t - last_pump_ >= idle_pump_interval) {
+        pump_now();
+    } else if (t - last_look_ >= pump_interval) {
+        last_look_ = t;
+        if (x11_->wait(0)) pump_now();
+    }
+    drain();
+}
+
+// Sleeps on the X connection; true when SDL was pumped.
+bool SdlBackend::x11_wait(int milliseconds) {
+    if (pump_due_ || x11_->queued()) {
+        pump_now();
+        return true;
+    }
+    const int until_idle_pump = static_cast<int>(std::ceil((last_pump_ + idle_pump_interval - now()) * 1000));
+    const bool news = x11_->wait(std::clamp(until_idle_pump, 0, milliseconds));
+    last_look_ = now();
+    if (news || now() - last_pump_ >= idle_pump_interval) {
+        pump_now();
+        return true;
+    }
+    return false;
 }
 
 void SdlBackend::present() {
@@ -116,6 +172,7 @@ void SdlBackend::present() {
     last_present_end_ = steady_seconds();
     present_seconds_ += last_present_end_ - start;
     ++presents_;
+    pump_due_ = true;
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "present %.6f %.6f\n", start, last_present_end_ - start);
 #endif
@@ -134,22 +191,27 @@ void SdlBackend::wait_until(double deadline) {
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "wait %.6f %.6f\n", now(), deadline);
 #endif
-    poll();
+    drain();
+    present_if_due();
     for (;;) {
         const double t = now();
-        if (t >= deadline) break;
+        // SDL waits in whole milliseconds: the wait is rounded to the nearest
+        // one, so a pause is one wake-up and on time on average.
+        if (t >= deadline - 0.0005) break;
         // A change that came too soon after the last present is shown once
         // the display has refreshed.
         const double wake = changed() && video_.is_open() ? std::min(deadline, next_present()) : deadline;
-        const double remaining = wake - t;
-        if (remaining >= 0.001) {
+        const int milliseconds = std::max(1, static_cast<int>(std::lround((wake - t) * 1000)));
+        if (x11_) {
+            x11_wait(milliseconds);
+        } else {
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining * 1000))) handle(event);
-        } else if (remaining > 0) {
-            // SDL waits in whole milliseconds; the rest is a plain sleep.
-            std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+            const bool got = SDL_WaitEventTimeout(&event, milliseconds);
+            last_pump_ = now();
+            if (got) handle(event);
         }
-        poll();
+        drain();
+        present_if_due();
     }
 }
 

@@ -34,22 +34,23 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Hidden until the renderer exists, so that a renderer that needs another
     // kind of window does not map it twice.
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width,
-                               picture_height, flags);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(title.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return false;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_width,
+    // No alpha: the picture is opaque, and a texture with alpha would be
+    // blended pixel by pixel on the software renderer.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_width,
                                  picture_height);
     if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     indices_ = std::make_unique<Picture>();
-    pixels_ = std::make_unique<std::uint32_t[]>(picture_width * picture_height);
     update_refresh_interval();
     SDL_ShowWindow(window_);
+    if (full_screen) set_full_screen(true);
     return true;
 }
 
@@ -72,22 +73,53 @@ void SdlVideo::update_refresh_interval() {
 
 void SdlVideo::toggle_full_screen() {
     const bool full = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_full_screen(!full);
     update_refresh_interval();
+}
+
+// Desktop full screen, never a mode switch. The window is also given the
+// display's whole bounds itself: on a desktop without a window manager the
+// full-screen request alone would leave it at its windowed size.
+void SdlVideo::set_full_screen(bool full) {
+    if (full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
 void SdlVideo::present(const CharGrid& grid) {
     grid.render(*indices_);
-    std::uint32_t* out = pixels_.get();
-    for (const std::uint8_t index : *indices_) *out++ = argb_table[index];
-    SDL_UpdateTexture(texture_, nullptr, pixels_.get(), picture_width * static_cast<int>(sizeof(std::uint32_t)));
+    // Converted straight into the streaming texture: on the software
+    // renderer its pixels are the texture itself, which saves a copy.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const std::uint8_t* in = indices_->data();
+    for (int y = 0; y < picture_height; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < picture_width; ++x) out[x] = argb_table[*in++];
+    }
+    SDL_UnlockTexture(texture_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const SDL_Rect place = picture_place(w, h);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (place.w != w || place.h != h) {  // black bars around the picture
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &place);
     SDL_RenderPresent(renderer_);
 }

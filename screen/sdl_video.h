@@ -26,7 +26,8 @@ public:
 
     void toggle_full_screen();
     void hide_pointer();
-    // Draws the cells, scales them into the window and presents.
+    // Draws the cells, turns palette indices into colours in the texture,
+    // scales it into the window and presents.
     void present(const CharGrid& grid);
     // Seconds between two refreshes of the window's display.
     double refresh_interval() const { return refresh_interval_; }
@@ -34,10 +35,12 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    void set_full_screen(bool full);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<Picture> indices_;
-    std::unique_ptr<std::uint32_t[]> pixels_;
     double refresh_interval_ = 1.0 / 60;
+    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
 };

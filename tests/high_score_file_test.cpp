@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "store/item_reader.h"
+#include "working_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -69,17 +70,8 @@ int in_child(const std::function<int()>& body) {
 // Each test runs in a fresh empty directory of its own, the working directory while it runs.
 class HighScoreFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zarno-hiscore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-    }
     void TearDown() override {
-        fs::current_path(previous_);
-        chmod(dir_.c_str(), 0700);
-        fs::remove_all(dir_);
+        chmod(dir_.c_str(), 0700);  // so that it can be removed
     }
 
     // The names in the test's directory, sorted.
@@ -91,8 +83,8 @@ protected:
     }
     void open_directory_to_all() const { ASSERT_EQ(chmod(dir_.c_str(), 0777), 0); }
 
-    fs::path previous_;
-    fs::path dir_;
+    TemporaryWorkingDirectory work_{"zarno-hiscore"};
+    const fs::path dir_ = work_.path();
 };
 
 using Names = std::vector<std::string>;

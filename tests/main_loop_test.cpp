@@ -18,6 +18,7 @@
 #include "game/stage_setup.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
+#include "working_directory.h"
 
 namespace {
 
@@ -28,19 +29,7 @@ constexpr int frames_per_second_at_start = 12;
 // on a headless screen that gives up after an hour of virtual time.
 class MainLoop : public testing::Test {
 protected:
-    void SetUp() override {
-        static int count = 0;
-        home_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zarno_main_loop_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-        screen_.set_time_limit(start + 3600);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { screen_.set_time_limit(start + 3600); }
 
     // A stage set up as the game does it, then given a time limit of our own.
     void start_stage(int time_limit) {
@@ -57,8 +46,7 @@ protected:
         return 0;
     }
 
-    std::filesystem::path home_;
-    std::filesystem::path dir_;
+    TemporaryWorkingDirectory work_{"zarno_main_loop"};
     HeadlessScreen screen_{start};
     Game game_;
 };

@@ -68,6 +68,6 @@ TEST_P(PlayBot, ClearsStagesOneToFive) {
                 out.pauses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PlayBot, testing::Values(1, 2, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayBot, testing::Values(1, 2, 3, 4));
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
 
 #include "game/main_loop.h"
 #include "game/stage_setup.h"
 #include "play_helpers.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
+#include "test_player.h"
 
 using namespace play;
 
@@ -77,9 +79,16 @@ unsigned random_keys(std::mt19937& rng) {
 
 // A stage and how far random keys get on it at the least: the crowded
 // stages keep the hoist high but put items into its claws all the time.
+// With a player, the test player plays and random keys break in on a
+// third of the frames, so that letters also reach the trucks.
 struct SoakCase {
     int stage, deepest, grips;
+    bool with_player = false;
+    int deliveries = 0;
 };
+void PrintTo(const SoakCase& c, std::ostream* os) {
+    *os << "stage " << c.stage << (c.with_player ? " with player" : "");
+}
 class Soak : public testing::TestWithParam<SoakCase> {};
 
 TEST_P(Soak, NothingLostNothingDoubledNothingStray) {
@@ -97,10 +106,12 @@ TEST_P(Soak, NothingLostNothingDoubledNothingStray) {
     EXPECT_GT(blocks + game.state.letter_count, 0);
     int deliveries = 0, grips = 0, deepest = 6;
     unsigned keys = none;
+    TestPlayer player;
 
     for (int frame = 0; frame < frames_per_stage; ++frame) {
         if (std::bernoulli_distribution(0.15)(rng)) keys = random_keys(rng);
-        hold_keys(screen, keys);
+        if (GetParam().with_player) player.play(screen);
+        if (!GetParam().with_player || std::bernoulli_distribution(0.1)(rng)) hold_keys(screen, keys);
         const int carried = game.play.hoist.carrying;
         play_frame(game);
         grips += carried != game.play.hoist.carrying;
@@ -138,11 +149,17 @@ TEST_P(Soak, NothingLostNothingDoubledNothingStray) {
     // The keys did take the hoist into the field and work the claws.
     EXPECT_GE(deepest, GetParam().deepest);
     EXPECT_GE(grips, GetParam().grips);
+    EXPECT_GE(deliveries, GetParam().deliveries);
     std::printf("stage %d: %d grips, %d deliveries, down to row %d\n", stage, grips, deliveries, deepest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, Soak,
                          testing::Values(SoakCase{1, 20, 0}, SoakCase{9, 20, 10}, SoakCase{50, 9, 10},
-                                         SoakCase{99, 7, 10}));
+                                         SoakCase{99, 7, 10}, SoakCase{1, 20, 3, true, 3}, SoakCase{9, 20, 10, true, 5},
+                                         SoakCase{99, 7, 10, true, 0}),
+                         [](const testing::TestParamInfo<SoakCase>& info) {
+                             return "stage_" + std::to_string(info.param.stage) +
+                                    (info.param.with_player ? "_with_player" : "_random_keys");
+                         });
 
 }  // namespace

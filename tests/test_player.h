@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "play_helpers.h"
@@ -32,6 +33,12 @@ class TestPlayer {
 public:
     // Looks at the screen and holds the keys for the next frame.
     void play(HeadlessScreen& screen) {
+        // Between stages the tally's boxes stand over the field, and their
+        // words are no items to move: keep the hands off the keys.
+        if (tally_showing()) {
+            hold_keys(screen, 0);
+            return;
+        }
         look();
         hold_keys(screen, decide());
     }
@@ -100,6 +107,14 @@ private:
             }
         }
         if (carrying_ && next_ == code_) letter_at_ = {};
+    }
+
+    static bool tally_showing() {
+        const std::string words = " Stage Clear ";
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (read_cell(12, 15 + static_cast<int>(i)) != static_cast<unsigned char>(words[i])) return false;
+        }
+        return true;
     }
 
     bool is_hoist_cell(int r, int c) const {
@@ -191,9 +206,15 @@ private:
     }
 
     // Where to put the carried item down: reachable with it, out of the way
-    // of everything needed, and cheap to get to.
+    // of everything needed, and cheap to get to. Failing that, anywhere off
+    // the way to the truck, so that the claws never just let go in the way.
     Spot put_aside_place(int delivery) const {
-        const std::vector<Spot> keep = needed(delivery);
+        const Spot place = put_aside_place(delivery, needed(delivery));
+        return place.valid() ? place : put_aside_place(delivery, {});
+    }
+
+    Spot put_aside_place(int delivery, const std::vector<Spot>& keep) const {
+        const int anchor = delivery ? delivery : letter_at_.valid() ? letter_at_.column : column_;
         Spot best;
         int best_cost = INT_MAX;
         for (int c = leftmost; c <= rightmost; ++c) {
@@ -204,7 +225,16 @@ private:
                 if (!lowering_blockers(c, r).empty()) break;
                 const Spot s{r, c};
                 if (std::any_of(keep.begin(), keep.end(), [&](Spot t) { return hinders(s, t); })) continue;
-                int cost = travel(s) + (column_used ? 0 : 6);
+                // The way there, and on from there to the work that follows.
+                int cost = travel(s) + (r - top) + std::abs(c - anchor);
+                if (code_ == next_) cost += r - top;  // it has to be fetched again
+                // Items kept to few columns, low and in stacks, leave the most
+                // ways down free: a column blocks its way wherever the item
+                // stands in it, and an item high up keeps the claws from all
+                // that lies below it.
+                if (!column_used) cost += 20;
+                cost += 2 * (bottom - r);
+                if (item(r + 1, c)) cost -= 12;
                 for (int rr = first_row; rr <= bottom; ++rr) {
                     for (int cc = c - 1; cc <= c + 1; ++cc) {
                         if (item(rr, cc) && is_letter(items_[rr][cc]) && hinders(s, {rr, cc})) {

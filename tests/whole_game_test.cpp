@@ -17,6 +17,7 @@
 #include "game/main_loop.h"
 #include "screen/headless.h"
 #include "store/high_score_file.h"
+#include "working_directory.h"
 
 namespace {
 
@@ -161,37 +162,16 @@ std::string field_rows(const std::string& text) {
 // hiscore.txt in the current one.
 class WholeGame : public testing::Test {
 protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        dir_ = fresh_directory();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-    }
-
-    static fs::path fresh_directory() {
-        std::string name = (fs::temp_directory_path() / "zarno_game_XXXXXX").string();
-        if (!mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
-        return name;
-    }
-
     // The file as loading alone leaves it, measured in a directory of its own.
     static std::optional<std::string> after_loading(const std::optional<std::string>& contents) {
-        const fs::path here = fs::current_path();
-        const fs::path dir = fresh_directory();
-        fs::current_path(dir);
+        TemporaryWorkingDirectory elsewhere{"zarno_load"};
         if (contents) write_file("hiscore.txt", *contents);
         std::int32_t high_score = 0;
         load_high_score(high_score);
-        std::optional<std::string> left = read_file("hiscore.txt");
-        fs::current_path(here);
-        fs::remove_all(dir);
-        return left;
+        return read_file("hiscore.txt");
     }
 
-    fs::path home_, dir_;
+    TemporaryWorkingDirectory work_{"zarno_game"};
 };
 
 const std::string zero_file_lf = "hi-score\n0\n";  // a best of 0, in a file of another hand

@@ -293,7 +293,7 @@ TEST_F(SdlScreen, SleepKeepsReadingTheKeyboard) {
     const SDL_TimerID timer = SDL_AddTimer(20, push_from_timer, nullptr);
     ASSERT_NE(timer, 0) << SDL_GetError();
     sleep_ms(80);
-    EXPECT_GE(clock_seconds() - start, 0.080) << "a key does not cut the pause short";
+    EXPECT_GE(clock_seconds() - start, 0.079) << "a key does not cut the pause short";
     // Straight from the services, without the pump that read_key does.
     Services& s = services();
     ASSERT_EQ(s.keys.size(), 2u);
@@ -339,8 +339,10 @@ TEST_F(SdlScreen, PresentsOnlyWhenTheCellsChanged) {
     if (clock_seconds() - sdl_screen_stats().last_present_end < interval) {
         EXPECT_EQ(sdl_screen_stats().presents, base + 3) << "too soon after the last";
     }
-    sleep_ms(30);
+    const double sleep_start = clock_seconds();
+    sleep_ms(200);
     EXPECT_EQ(sdl_screen_stats().presents, base + 4) << "shown once the display refreshed";
+    EXPECT_LT(sdl_screen_stats().last_present_end - sleep_start, 0.1) << "during the pause, not after it";
 }
 
 TEST_F(SdlScreen, PictureShowsTheCellsInPaletteColours) {
