@@ -402,13 +402,12 @@ def test_quit_box(args):
         print("quit box over the hoist at column %d, time %d while it was up" % (c, times[0]))
 
 
-def test_full_screen(args):
-    """zarno fills a whole 1400x900 screen: the picture scaled by the largest
-    whole factor that fits (3: the height decides), centred, black around it."""
-    width, height = 1400, 900
+def full_screen(args, width, height, window_manager):
+    """zarno fills the whole screen: the picture scaled by the largest whole
+    factor that fits, centred, black around it, showing the title screen."""
     factor = min(width // 320, height // 240)
     left, top = (width - 320 * factor) // 2, (height - 240 * factor) // 2
-    with Xvfb(width, height, window_manager=True) as x, \
+    with Xvfb(width, height, window_manager=window_manager) as x, \
             Game(x, args.full_screen_game, args.cells, timeout=args.timeout) as game:
         game.wait_for_window()
 
@@ -433,6 +432,17 @@ def test_full_screen(args):
         code = game.wait_for_exit()
         if code != 0:
             raise Failure("exit code %d after Escape on the title screen" % code)
+
+
+def test_full_screen(args):
+    """On a bare X server, where nothing acts on a request for full screen:
+    1400x900, so the height decides the factor (3) and both bars show."""
+    full_screen(args, 1400, 900, window_manager=False)
+
+
+def test_full_screen_window_manager(args):
+    """Under a window manager, as on a desktop: 1024x768, factor 3."""
+    full_screen(args, 1024, 768, window_manager=True)
 
 
 def main():
