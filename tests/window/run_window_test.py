@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""The real zarnow in a real window under Xvfb.
+"""The real programs under Xvfb, played as a player plays them.
 
-    run_window_test.py --game build/zarnow --cells build/zarno_screen_cells TEST
+    run_window_test.py --game build/zarnow --full-screen-game build/zarno \
+        --cells build/zarno_screen_cells TEST
 
-TEST is one of the functions named test_* below. Exit code 0 when it
-passes; on failure the reason, with the last decoded screen, goes to stderr.
+TEST is one of the functions named test_* below, each on an X server of its
+own with the game in a fresh working directory: real key events go in
+through XTEST, and every check reads screenshots decoded back into cells.
+Exit code 0 when it passes; on failure the reason, with the last decoded
+screen, goes to stderr.
 """
 
 import argparse
@@ -217,8 +221,11 @@ def test_stage_one(args):
             start_game(game, first=attempt == 0)
             screen, hoist = wait_for_stage_one(player)
             started, first_time = time.monotonic(), time_left(screen)
-            if not 60 <= first_time <= 69:
-                raise Failure("stage 1 starts with %d seconds shown, not 69 or a few below" % first_time)
+            # The first frame of a run always takes a second off the 70; a game
+            # started again within the second the last one ended in does not.
+            most = 69 if attempt == 0 else 70
+            if not 60 <= first_time <= most:
+                raise Failure("stage 1 starts with %d seconds shown, not %d or a few below" % (first_time, most))
             field = items_of(screen, hoist)
             halted, truck, sightings = player.wait_for_truck_halt()
             seen = [t for t in sightings if t is not None]
@@ -304,7 +311,8 @@ def test_hoist_carries_letter(args):
         put_row = r - 2
 
         def lifting(s, h):
-            if not h.carrying or h.centre != letter or h.centre_colour != colour or (h.row < r and s.cell(r, c)[0] != " "):
+            left_behind = h.row < r and s.cell(r, c)[0] != " "
+            if not h.carrying or h.centre != letter or h.centre_colour != colour or left_behind:
                 raise Failure("lifting %s: hoist %s, row %d column %d holds %r:\n%s" % (
                     letter, h, r, c, s.cell(r, c)[0], s))
             return h.row <= put_row + 1
