@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
-"""The real zarnow in a real window under Xvfb.
+"""The real programs under Xvfb, played as a player plays them.
 
-    run_window_test.py --game build/zarnow --cells build/zarno_screen_cells TEST
+    run_window_test.py --game build/zarnow --full-screen-game build/zarno \
+        --cells build/zarno_screen_cells TEST
 
-TEST is one of the functions named test_* below. Exit code 0 when it
-passes; on failure the reason, with the last decoded screen, goes to stderr.
+TEST is one of the functions named test_* below, each on an X server of its
+own with the game in a fresh working directory: real key events go in
+through XTEST, and every check reads screenshots decoded back into cells.
+Exit code 0 when it passes; on failure the reason, with the last decoded
+screen, goes to stderr.
 """
 
 import argparse
 import sys
+import time
 
-from xsession import Failure, Game, Xvfb
+from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, hoist_of, items_of, letter_colour,
+                         time_left)
+from xsession import Failure, Game, Pixels, Xvfb
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -68,7 +75,98 @@ def title_screen_problems(screen, score=0, high_score=1000):
     return problems
 
 
+HIGH_SCORE_1000 = bytes.fromhex("68692D73636F72650D0A20313030300D0A")  # "hi-score", CR LF, " 1000", CR LF
+PREPARED_HIGH_SCORE = b"hi-score\r\n 4321\r\n"
+
+
+def instructions_problems(screen):
+    """A few texts and pictures of the instructions screen, all on light blue."""
+    problems = ["%d cells are no glyph" % screen.unmatched] if screen.unmatched else []
+    # The truck's cab, a full block in light cyan, reads as a cell of that colour.
+    backgrounds = [LIGHT_BLUE * 40] * 19 + [LIGHT_BLUE * 5 + "B" + LIGHT_BLUE * 34] + [LIGHT_BLUE * 40] * 10
+    if screen.backgrounds != backgrounds:
+        problems.append("backgrounds %s, not light blue but for the cab" % screen.backgrounds)
+    for row, column, text in ((2, 18, " ZARNO can only move "), (4, 18, "    LEFT or RIGHT    "),
+                              (4, 8, "┌┴┐"), (5, 5, "←- / \\ -→"), (10, 2, "─" * 38),
+                              (12, 18, "   use SPACE KEY to   "), (18, 18, " DROP it on the TRUCK "),
+                              (16, 4, "│  B C D E"), (18, 3, "\\A/"), (20, 4, "__"), (22, 2, "─" * 38),
+                              (24, 1, "    Move other letters first if they   "),
+                              (27, 1, " When ZARNO is at the highest position,"),
+                              (29, 1, "             be careful !              ")):
+        if screen.text(row, column, len(text)) != text:
+            problems.append("row %d column %d reads %r, not %r" % (row, column, screen.text(row, column, len(text)),
+                                                                  text))
+    for row, column, letter in ((16, 7, "B"), (16, 9, "C"), (16, 11, "D"), (16, 13, "E"), (18, 4, "A")):
+        if screen.cell(row, column)[1] != letter_colour(letter):
+            problems.append("%s in colour %s" % (letter, screen.cell(row, column)[1]))
+    return problems
+
+
+def start_game(game, first):
+    """Space on the title screen; on the first game of a run the instructions
+    come first, and any key (here Return) leaves them."""
+    game.key("space")
+    if first:
+        game.wait_for_screen("the instructions screen", instructions_problems)
+        game.key("Return")
+
+
+def quit_game(game, score=0, high_score=1000):
+    """Escape, then Y in the quit box: back to the title screen."""
+    game.key("Escape")
+    game.wait_for_screen("the quit box", quit_box_problems)
+    game.key("Y")
+    game.wait_for_screen("the title screen after the game",
+                         lambda s: title_screen_problems(s, score=score, high_score=high_score))
+
+
+QUIT_BOX = ["┌" + "─" * 11 + "┐", "│QUIT? [Y/N]│", "└" + "─" * 11 + "┘"]
+
+
+def quit_box_problems(screen):
+    problems = []
+    for row, text in zip(range(14, 17), QUIT_BOX):
+        if screen.text(row, 14, 13) != text or screen.colours(row, 14, 13) != ("F" * 13, "9" * 13):
+            problems.append("row %d columns 14-26 read %r in %s" % (row, screen.text(row, 14, 13),
+                                                                   screen.colours(row, 14, 13)))
+    return problems
+
+
+def stage_one_problems(screen, hoist):
+    """Stage 1 as it starts: the backdrop, the score row and status line,
+    the hoist at the top left, the letters A, B and C on the field."""
+    problems = backdrop_problems(screen)
+    if screen.unmatched:
+        problems.append("%d cells are no glyph" % screen.unmatched)
+    if screen.text(2, 1, 40) != " Score  00000000     Hi-Score  00001000 ":
+        problems.append("row 2 reads %r" % screen.text(2, 1, 40))
+    status = screen.text(29, 1, 40)
+    if status[9:] != " " * 22 + "Stage 01 " or screen.colours(29, 2, 8)[0] != "F" * 8:
+        problems.append("status line %r in %s" % (status, screen.colours(29, 1, 40)[0]))
+    if hoist[:4] != (5, 6, False, " "):
+        problems.append("hoist %s, not empty at column 5, row 6" % (hoist,))
+    items = items_of(screen, hoist)
+    letters = sorted(char for char, _ in items.values())
+    if letters != ["A", "B", "C"]:
+        problems.append("the field holds %s, not A, B and C" % items)
+    for (row, column), (char, colour) in items.items():
+        if row not in FIELD_ROWS or column not in FIELD_COLUMNS or colour != letter_colour(char):
+            problems.append("%s at row %d column %d in colour %s" % (char, row, column, colour))
+    return problems
+
+
+def wait_for_stage_one(player):
+    screen, hoist = player.wait("stage 1 with its status line", lambda s, h: time_left(s) is not None)
+    problems = stage_one_problems(screen, hoist)
+    if problems:
+        raise Failure("stage 1: %s\n%s" % ("; ".join(problems), screen))
+    return screen, hoist
+
+
 def test_title_and_escape(args):
+    """Started in an empty directory: the title screen with the high score
+    1000, and hiscore.txt created with exactly its 17 bytes; Escape ends the
+    program with exit code 0 and leaves the file as it was."""
     with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
         window = game.wait_for_window()
         if game.title() != "zarnow":
@@ -80,17 +178,286 @@ def test_title_and_escape(args):
         if (screen.factor, screen.left, screen.top) != (1, 0, 0):
             raise Failure("picture at factor %d, %d,%d in a 320x240 window" % (screen.factor, screen.left,
                                                                                 screen.top))
+        if game.file("hiscore.txt") != HIGH_SCORE_1000:
+            raise Failure("hiscore.txt holds %r, not %r" % (game.file("hiscore.txt"), HIGH_SCORE_1000))
         print("window %s: title screen shown" % window)
+        game.key("Escape")
+        code = game.wait_for_exit()
+        if code != 0:
+            raise Failure("exit code %d after Escape on the title screen" % code)
+        if game.file("hiscore.txt") != HIGH_SCORE_1000:
+            raise Failure("hiscore.txt holds %r after the exit" % game.file("hiscore.txt"))
+
+
+def test_prepared_high_score(args):
+    """A hiscore.txt there before the start gives the title's high score."""
+    files = {"hiscore.txt": PREPARED_HIGH_SCORE}
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout, files=files) as game:
+        game.wait_for_window()
+        screen = game.wait_for_screen("the title screen with the high score 4321",
+                                      lambda s: title_screen_problems(s, high_score=4321))
+        if screen.text(2, 21, 19) != " Hi-Score  00004321":
+            raise Failure("row 2 reads %r" % screen.rows[1])
+        game.key("Escape")
+        code = game.wait_for_exit()
+        if code != 0:
+            raise Failure("exit code %d after Escape on the title screen" % code)
+        if game.file("hiscore.txt") != PREPARED_HIGH_SCORE:
+            raise Failure("hiscore.txt changed to %r" % game.file("hiscore.txt"))
+
+
+def test_stage_one(args):
+    """Space, the instructions, Return: stage 1 with its backdrop, A, B and
+    C, the hoist at the top left and the clock running down; a truck drives
+    in one column a frame and halts with its empty bed. A truck that had
+    halted before the first look proves no driving: then the game is quit
+    and a new one started (without the instructions, which show once a run)
+    until one is seen arriving."""
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(game, args.timeout)
+        for attempt in range(4):
+            start_game(game, first=attempt == 0)
+            screen, hoist = wait_for_stage_one(player)
+            started, first_time = time.monotonic(), time_left(screen)
+            # The first frame of a run always takes a second off the 70; a game
+            # started again within the second the last one ended in does not.
+            most = 69 if attempt == 0 else 70
+            if not 60 <= first_time <= most:
+                raise Failure("stage 1 starts with %d seconds shown, not %d or a few below" % (first_time, most))
+            field = items_of(screen, hoist)
+            halted, truck, sightings = player.wait_for_truck_halt()
+            seen = [t for t in sightings if t is not None]
+            if not sightings:
+                print("game %d: the truck had halted at column %d before the first look" % (attempt + 1,
+                                                                                          truck.column))
+                quit_game(game)
+                continue
+            if not 4 <= truck.column <= 33 or truck.bed != "__":
+                raise Failure("truck halted at column %d with bed %r" % (truck.column, truck.bed))
+            columns = [t.column for t in seen] + [truck.column]
+            if columns != sorted(set(columns)) or any(set(t.bed) - {"_"} for t in seen):
+                raise Failure("the truck came in as %s" % sightings)
+            later, now = time_left(halted), hoist_of(halted)
+            if items_of(halted, now) != field or now != hoist:
+                raise Failure("the field changed while nobody touched a key:\n%s" % halted)
+            if later is None or later >= first_time:
+                halted, _ = player.wait("the clock to run down", lambda s, h: (time_left(s) or 99) < first_time)
+                later = time_left(halted)
+            elapsed = time.monotonic() - started
+            if first_time - later > elapsed + 1:
+                raise Failure("the clock ran from %d to %d in %.1f s" % (first_time, later, elapsed))
+            print("game %d: letters %s; time %d, then %d after %.1f s; truck seen at %s, halted at column %d" % (
+                attempt + 1, sorted(field.items()), first_time, later, elapsed, columns[:-1], truck.column))
+            return
+        raise Failure("in four games no truck was seen driving in")
+
+
+def reachable_letter(items):
+    """A letter the hoist can reach from the top and lift a few rows: not
+    near the left end of the rail, at row 9 or below, with nothing in the
+    way of the claws or the head."""
+    for (r, c), (char, _) in sorted(items.items()):
+        path = {(row, c - 1) for row in range(7, r + 1)} | {(row, c + 1) for row in range(7, r + 1)}
+        path |= {(row, c) for row in range(7, r)}
+        if char.isalpha() and r >= 9 and c >= 8 and not path & set(items):
+            return char, r, c
+    return None
+
+
+def test_hoist_carries_letter(args):
+    """Held Right moves the hoist along the top; held Down lowers it until
+    its open claws stand round a letter, which stops it; space takes the
+    letter, held Up lifts it with the claws, space below the top row puts it
+    down, and the empty hoist rises without it."""
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(game, args.timeout)
+        for attempt in range(4):
+            start_game(game, first=attempt == 0)
+            screen, hoist = wait_for_stage_one(player)
+            items = items_of(screen, hoist)
+            target = reachable_letter(items)
+            if target:
+                break
+            print("game %d: no letter to reach in %s" % (attempt + 1, items))
+            quit_game(game)
+        else:
+            raise Failure("in four games no letter lay free to reach")
+        letter, r, c = target
+        colour = letter_colour(letter)
+
+        _, hoist = player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
+        if hoist.row != 6:
+            raise Failure("travelling right took the hoist to %s" % (hoist,))
+        player.tap_to(column=c)
+
+        player.hold("Down", "the hoist to come down to %s at row %d" % (letter, r), lambda s, h: h.row >= r)
+        game.key_down("Down")
+        try:
+            screen, hoist = player.steady()  # still held: the letter between the claws stops the hoist
+        finally:
+            game.key_up("Down")
+        if hoist != (c, r, False, letter, colour):
+            raise Failure("lowered onto %s at row %d column %d, the hoist is %s:\n%s" % (letter, r, c, hoist, screen))
+
+        player.tap("space", lambda b, h: h.carrying)
+        screen, hoist = player.steady()
+        if hoist != (c, r, True, letter, colour):
+            raise Failure("after space the hoist is %s, not holding %s" % (hoist, letter))
+
+        put_row = r - 2
+
+        def lifting(s, h):
+            left_behind = h.row < r and s.cell(r, c)[0] != " "
+            if not h.carrying or h.centre != letter or h.centre_colour != colour or left_behind:
+                raise Failure("lifting %s: hoist %s, row %d column %d holds %r:\n%s" % (
+                    letter, h, r, c, s.cell(r, c)[0], s))
+            return h.row <= put_row + 1
+        player.hold("Up", "the hoist to lift %s" % letter, lifting)
+        screen, hoist = player.tap_to(row=put_row)
+        lifted = dict(items)
+        lifted[(put_row, c)] = lifted.pop((r, c))
+        if not hoist.carrying or items_of(screen, hoist) != lifted:
+            raise Failure("lifted to row %d the field holds %s, not %s" % (put_row, items_of(screen, hoist), lifted))
+
+        player.tap("space", lambda b, h: not h.carrying)
+        screen, hoist = player.hold("Up", "the empty hoist to the top row", lambda s, h: h.row == 6)
+        screen, hoist = player.steady()
+        if hoist[:4] != (c, 6, False, " ") or items_of(screen, hoist) != lifted:
+            raise Failure("after putting %s down at row %d the hoist went up as %s, leaving %s:\n%s" % (
+                letter, put_row, hoist, items_of(screen, hoist), screen))
+        print("%s taken at row %d column %d, put down at row %d" % (letter, r, c, put_row))
+
+
+def looks_alike(a, b):
+    """Two cells as the decoder reads them; a blank's foreground is only
+    what the cell before it had, so it does not count."""
+    return a[0] == b[0] and a[2] == b[2] and (a[0] == " " or a[1] == b[1])
+
+
+def box_column(items):
+    """A column from which the hoist can come down to row 16, under the quit box."""
+    for c in range(16, 25):
+        path = {(row, column) for row in range(6, 17) for column in (c - 1, c, c + 1)}
+        if not path & set(items):
+            return c
+    return None
+
+
+def test_quit_box(args):
+    """With the hoist lowered under where the quit box shows and the truck
+    waiting: Escape opens the box, the clock stands while it is up, n closes
+    it and the field is exactly as before, play goes on; Escape and Y end
+    the game, and Escape on the title screen ends the program with code 0."""
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(game, args.timeout)
+        for attempt in range(4):
+            start_game(game, first=attempt == 0)
+            screen, hoist = wait_for_stage_one(player)
+            c = box_column(items_of(screen, hoist))
+            if c:
+                break
+            quit_game(game)
+        else:
+            raise Failure("in four games no column was free down to row 16")
+
+        player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
+        player.tap_to(column=c)
+        player.hold("Down", "the hoist to come down", lambda s, h: h.row >= 14)
+        player.tap_to(row=16)
+        player.wait_for_truck_halt()
+        before, hoist = player.steady()
+        if hoist[:3] != (c, 16, False):
+            raise Failure("the hoist stands at %s, not at column %d, row 16" % (hoist, c))
+
+        game.key("Escape")
+        box = game.wait_for_screen("the quit box", quit_box_problems)
+        shown, times = time.monotonic(), []
+        while True:
+            outside = [(row, column) for row in range(4, 28) for column in range(1, 41)
+                       if not (14 <= row <= 16 and 14 <= column <= 26) and
+                       not looks_alike(box.cell(row, column), before.cell(row, column))]
+            if quit_box_problems(box) or outside:
+                raise Failure("while the quit box is up: %s, cells %s changed:\n%s" % (
+                    quit_box_problems(box), outside[:8], box))
+            times.append(time_left(box))
+            if time.monotonic() - shown >= 2.5 and len(times) >= 3:
+                break
+            box = game.wait_for_screen("the quit box", quit_box_problems)
+        if len(set(times)) != 1:
+            raise Failure("the clock ran while the quit box was up: %s" % times)
+
+        game.key("n")
+        after = game.wait_for_screen("the quit box gone", lambda s: [] if s.text(15, 15, 11) != "QUIT? [Y/N]" else
+                                     ["the box is still up"])
+        changed = [(row, column, before.cell(row, column), after.cell(row, column)) for row in range(4, 28)
+                   for column in range(1, 41) if before.cell(row, column) != after.cell(row, column)]
+        if changed or after.layers(4, 27) != before.layers(4, 27):
+            raise Failure("after n the field differs in %s:\n%s" % (changed[:8], after))
+        player.tap("Up", lambda b, h: (h.column, h.row) == (c, 15))
+        player.wait("the clock to go on", lambda s, h: (time_left(s) or 999) < times[0])
+
+        quit_game(game)
+        game.key("Escape")
+        code = game.wait_for_exit()
+        if code != 0:
+            raise Failure("exit code %d after Escape on the title screen" % code)
+        print("quit box over the hoist at column %d, time %d while it was up" % (c, times[0]))
+
+
+def full_screen(args, width, height, window_manager):
+    """zarno fills the whole screen: the picture scaled by the largest whole
+    factor that fits, centred, black around it, showing the title screen."""
+    factor = min(width // 320, height // 240)
+    left, top = (width - 320 * factor) // 2, (height - 240 * factor) // 2
+    with Xvfb(width, height, window_manager=window_manager) as x, \
+            Game(x, args.full_screen_game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+
+        def problems(screen):
+            found = (screen.factor, screen.left, screen.top)
+            return title_screen_problems(screen) + ([] if found == (factor, left, top) else [
+                "picture at factor %d, %d,%d, not %d, %d,%d" % (found + (factor, left, top))])
+        game.wait_for_screen("the title screen filling the screen", problems, root=True)
+        shot = game.xwd(root=True)
+        screen = game.screenshot(shot=shot)
+        if screen is None or problems(screen):
+            raise Failure("the screen: %s\n%s" % (problems(screen) if screen else "not decoded", screen))
+        info = x.run(["xwininfo", "-id", game.window]).stdout.decode()
+        if "-geometry %dx%d+0+0" % (width, height) not in info:
+            raise Failure("the window does not cover the screen:\n" + info)
+        lit = Pixels(shot).lit_outside(left, top, 320 * factor, 240 * factor)
+        if lit:
+            raise Failure("%d pixels around the picture are not black" % lit)
+        print("picture at factor %d, %d,%d on a %dx%d screen" % (screen.factor, screen.left, screen.top, width,
+                                                                height))
         game.key("Escape")
         code = game.wait_for_exit()
         if code != 0:
             raise Failure("exit code %d after Escape on the title screen" % code)
 
 
+def test_full_screen(args):
+    """On a bare X server, where nothing acts on a request for full screen:
+    1400x900, so the height decides the factor (3) and both bars show."""
+    full_screen(args, 1400, 900, window_manager=False)
+
+
+def test_full_screen_window_manager(args):
+    """Under a window manager, as on a desktop: 1024x768, factor 3."""
+    full_screen(args, 1024, 768, window_manager=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True)
     parser.add_argument("--cells", required=True)
+    parser.add_argument("--full-screen-game", help="the full-screen program, for the test full_screen")
     parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
     parser.add_argument("test")
     args = parser.parse_args()

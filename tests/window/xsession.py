@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -44,12 +45,16 @@ def kill(process):
 
 
 class Xvfb:
-    """An X server of its own on a display number the server picks."""
+    """An X server of its own on a display number the server picks; with
+    window_manager, a small window manager runs on it too, as on a desktop
+    (full screen on X is something the window manager grants)."""
 
-    def __init__(self, width=1280, height=1024, depth=24, timeout=30):
+    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False):
         self.size = (width, height, depth)
         self.timeout = timeout
+        self.window_manager = window_manager
         self.process = None
+        self.manager = None
         self.display = None
 
     def __enter__(self):
@@ -67,7 +72,23 @@ class Xvfb:
         self.display = ":" + number
         wait_for("display %s to answer" % self.display,
                  lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
+        if self.window_manager:
+            self._start_window_manager()
         return self
+
+    def _start_window_manager(self):
+        """evilwm, without frames; ready once it has announced itself on the root window."""
+        if shutil.which("evilwm") is None:
+            raise Failure("no evilwm to run (tools/install-deps.sh installs it)")
+        self.manager = subprocess.Popen(["evilwm", "--bw", "0"], env=self.env(), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+
+        def announced():
+            if self.manager.poll() is not None:
+                raise Failure("the window manager exited with code %d" % self.manager.returncode)
+            result = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return result.returncode == 0 and b"window id #" in result.stdout
+        wait_for("the window manager on %s" % self.display, announced, self.timeout)
 
     def _read_display_number(self, fd):
         deadline = time.monotonic() + self.timeout
@@ -95,6 +116,7 @@ class Xvfb:
         return text.decode().strip()
 
     def __exit__(self, *exc):
+        kill(self.manager)
         kill(self.process)
         self.errors.close()
 
@@ -110,6 +132,43 @@ class Xvfb:
             raise Failure("%s failed (%d): %s" % (" ".join(argv), result.returncode,
                                                   result.stderr.decode(errors="replace").strip()))
         return result
+
+
+class Pixels:
+    """The pixels of a screenshot as xwd writes it (ZPixmap, 24 or 32 bits a
+    pixel, true or direct colour), each as an (r, g, b) tuple."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        (header_size, _version, pixmap_format, _depth, self.width, self.height, _x_offset, byte_order, _unit,
+         _bit_order, _pad, bits_per_pixel, self.bytes_per_line, visual_class, red, green, blue, _bits_per_rgb,
+         _entries, colours) = fields[:20]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32) or visual_class not in (4, 5):
+            raise Failure("xwd picture of a kind not read here: format %d, %d bits, visual class %d" % (
+                pixmap_format, bits_per_pixel, visual_class))
+        self.step = bits_per_pixel // 8
+        self.order = "little" if byte_order == 0 else "big"
+        self.masks = (red, green, blue)
+        self.data = data[header_size + 12 * colours:]
+        if len(self.data) < self.bytes_per_line * self.height:
+            raise Failure("xwd picture cut short")
+
+    def at(self, x, y):
+        start = y * self.bytes_per_line + x * self.step
+        value = int.from_bytes(self.data[start:start + self.step], self.order)
+        return tuple((value & mask) >> ((mask & -mask).bit_length() - 1) for mask in self.masks)
+
+    def lit_outside(self, left, top, width, height):
+        """The pixels outside that rectangle that are not black, counted."""
+        lit = 0
+        mask = self.masks[0] | self.masks[1] | self.masks[2]
+        for y in range(self.height):
+            row = self.data[y * self.bytes_per_line:y * self.bytes_per_line + self.width * self.step]
+            values = [int.from_bytes(row[i:i + self.step], self.order) & mask for i in range(0, len(row), self.step)]
+            if top <= y < top + height:
+                values = values[:left] + values[left + width:]
+            lit += sum(1 for v in values if v)
+        return lit
 
 
 class Screen:
@@ -134,6 +193,16 @@ class Screen:
         return (self.foregrounds[row - 1][column - 1:column - 1 + length],
                 self.backgrounds[row - 1][column - 1:column - 1 + length])
 
+    def cell(self, row, column):
+        """(character, foreground, background) of one cell."""
+        return (self.rows[row - 1][column - 1], self.foregrounds[row - 1][column - 1],
+                self.backgrounds[row - 1][column - 1])
+
+    def layers(self, first_row, last_row):
+        """Those rows as characters, foregrounds and backgrounds: equal when the pictures are."""
+        rows = slice(first_row - 1, last_row)
+        return self.rows[rows], self.foregrounds[rows], self.backgrounds[rows]
+
     def __str__(self):
         return "\n".join(self.rows)
 
@@ -141,8 +210,9 @@ class Screen:
 class Game:
     """A program of the game running on an Xvfb display in a fresh directory."""
 
-    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None):
+    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None, files=None):
         self.x = x
+        self.files = files or {}  # name: bytes, put into the working directory before the start
         self.program = os.path.abspath(program)
         self.cells_tool = os.path.abspath(cells_tool)
         self.name = name or os.path.basename(program)
@@ -157,6 +227,9 @@ class Game:
 
     def __enter__(self):
         self.directory = tempfile.mkdtemp(prefix="zarno-window-")
+        for name, content in self.files.items():
+            with open(os.path.join(self.directory, name), "wb") as f:
+                f.write(content)
         env = self.x.env()
         for name, value in self.extra_env.items():
             if value is None:
@@ -178,6 +251,14 @@ class Game:
         if self.errors:
             self.errors.close()
         shutil.rmtree(self.directory, ignore_errors=True)
+
+    def file(self, name):
+        """The bytes of a file in the working directory, or None when there is none."""
+        try:
+            with open(os.path.join(self.directory, name), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
 
     def alive(self):
         return self.process.poll() is None
@@ -212,13 +293,18 @@ class Game:
             raise Failure("xwininfo gave no size:\n" + info)
         return int(width.group(1)), int(height.group(1))
 
-    def screenshot(self, root=False):
-        """The decoded screen, or None when the picture is no screen of cells (yet)."""
+    def xwd(self, root=False):
+        """A screenshot of the window (or of the whole screen) as xwd bytes, or None."""
         self._still_running()
         shot = self.x.run(["xwd", "-silent"] + (["-root"] if root else ["-id", self.window]), check=False)
-        if shot.returncode != 0:
+        return shot.stdout if shot.returncode == 0 else None
+
+    def screenshot(self, root=False, shot=None):
+        """The decoded screen, or None when the picture is no screen of cells (yet)."""
+        shot = shot if shot is not None else self.xwd(root)
+        if shot is None:
             return None
-        cells = subprocess.run([self.cells_tool, "--place", "-"], input=shot.stdout, stdout=subprocess.PIPE,
+        cells = subprocess.run([self.cells_tool, "--place", "-"], input=shot, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, timeout=30)
         if cells.returncode not in (0, 1):
             return None
