@@ -22,7 +22,7 @@ constexpr int left_key = 0x4B, right_key = 0x4D, up_key = 0x48, down_key = 0x50,
 
 void hold(HeadlessScreen& screen, int scancode, bool down) {
     if (down) {
-        screen.state().held.press(scancode);
+        screen.state().held.press(scancode, screen.time());
     } else {
         screen.state().held.release(scancode);
     }

@@ -86,7 +86,7 @@ void HeadlessScreen::deliver_until(double t) {
         const Event& e = script_[next_event_++];
         switch (e.kind) {
             case Kind::typed: services_.keys.push(e.key); break;
-            case Kind::down: services_.held.press(e.scancode); break;
+            case Kind::down: services_.held.press(e.scancode, e.at); break;
             case Kind::up: services_.held.release(e.scancode); break;
             case Kind::focus_lost: services_.held.clear(); break;
             case Kind::close: services_.keys.push("\xff\x6b"); break;

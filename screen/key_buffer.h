@@ -34,19 +34,26 @@ class HeldKeys {
 public:
     static constexpr int count = 128;
 
+    // A tap is kept this long: a frame and some. A key tapped on a screen
+    // that asks for no held keys (the title, the instructions) must not move
+    // the hoist when play begins.
+    static constexpr double tap_memory = 0.25;
+
     // A press of a key already down (the keyboard's auto-repeat) is no new
     // tap: latching it would report the key held once more after release.
-    void press(int scancode) {
+    // Times are seconds on the screen's clock.
+    void press(int scancode, double at = 0) {
         if (!valid(scancode) || down_[scancode]) return;
         down_[scancode] = true;
         tapped_[scancode] = true;
+        tapped_at_[scancode] = at;
     }
     void release(int scancode) {
         if (valid(scancode)) down_[scancode] = false;
     }
-    bool query(int scancode) {
+    bool query(int scancode, double now = 0) {
         if (!valid(scancode)) return false;
-        const bool held = down_[scancode] || tapped_[scancode];
+        const bool held = down_[scancode] || (tapped_[scancode] && now - tapped_at_[scancode] <= tap_memory);
         tapped_[scancode] = false;
         return held;
     }
@@ -59,4 +66,5 @@ private:
     static bool valid(int scancode) { return scancode >= 0 && scancode < count; }
     std::array<bool, count> down_{};
     std::array<bool, count> tapped_{};
+    std::array<double, count> tapped_at_{};
 };

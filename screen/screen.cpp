@@ -57,7 +57,7 @@ std::string read_key() {
 bool key_held(int scancode) {
     Services& s = services();
     if (s.backend) s.backend->poll();
-    return s.held.query(scancode);
+    return s.held.query(scancode, s.backend ? s.backend->now() : steady_seconds());
 }
 
 void sleep_ms(int milliseconds) {

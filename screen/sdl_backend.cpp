@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "screen/backend.h"
 #include "screen/sdl_audio.h"
@@ -75,6 +76,9 @@ bool SdlBackend::open(bool full_screen) {
     x11_ = X11Connection::of(video_.window());
     SDL_StartTextInput();
     services_.backend = this;
+    // The game seeds its random numbers before it opens the display: the
+    // seeded generator comes along, and the one left behind stays usable.
+    services_.random = std::exchange(services().random, std::make_unique<StandardRandom>());
     install_services(&services_);
     present();
     return true;
@@ -104,7 +108,7 @@ SdlScreenStats SdlBackend::stats() const {
 void SdlBackend::handle(const SDL_Event& event) {
     const InputAction action = translate_event(event);
     for (const std::string& key : action.keys) services_.keys.push(key);
-    if (action.press >= 0) services_.held.press(action.press);
+    if (action.press >= 0) services_.held.press(action.press, now());
     if (action.release >= 0) services_.held.release(action.release);
     if (action.clear_held) services_.held.clear();
     if (action.toggle_full_screen && video_.is_open()) {

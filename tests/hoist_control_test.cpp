@@ -184,7 +184,7 @@ TEST(HoistGrip, SpaceHeldFromTheStartWaitsForARelease) {
 TEST(HoistKeys, ATapThatDoesNothingIsNotKeptForLater) {
     HeadlessScreen screen;
     Game game = set_up({"", 20, 7, 0, sp, yes, {}, none, 0, 0, 0, 0, 0, 0});
-    screen.state().held.press(right_key);
+    screen.state().held.press(right_key, screen.time());
     screen.state().held.release(right_key);
     hold_keys(screen, up);
     hoist_control(game);

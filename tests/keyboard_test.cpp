@@ -173,3 +173,18 @@ TEST(HeadlessInput, FocusLossReleasesHeldKeys) {
     EXPECT_FALSE(key_held(72));
     EXPECT_FALSE(key_held(80));
 }
+
+// A tap is reported in the frame after it, but not after a screen that asked
+// for no held keys for longer than a frame or two.
+TEST(HeldKeys, TapIsKeptForAFrameOnly) {
+    struct Case {
+        double query_at;
+        bool held;
+    };
+    for (const Case c : {Case{10.09, true}, Case{10.25, true}, Case{10.26, false}, Case{14.0, false}}) {
+        HeldKeys held;
+        held.press(77, 10.0);
+        held.release(77);
+        EXPECT_EQ(held.query(77, c.query_at), c.held) << c.query_at;
+    }
+}

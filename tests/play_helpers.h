@@ -27,7 +27,7 @@ inline void hold_keys(HeadlessScreen& screen, unsigned keys) {
     } all[] = {{left, left_key}, {right, right_key}, {up, up_key}, {down, down_key}, {space, space_key}};
     for (const auto& k : all) {
         if (keys & k.bit) {
-            screen.state().held.press(k.scancode);
+            screen.state().held.press(k.scancode, screen.time());
         } else {
             screen.state().held.release(k.scancode);
         }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -238,6 +239,18 @@ TEST_F(SdlScreen, TapBetweenTwoQueriesIsReportedOnce) {
     EXPECT_EQ(read_all(), Keys{" "});
 }
 
+// A tap on a screen that asks for no held keys, such as the title, is
+// forgotten by the time play asks.
+TEST_F(SdlScreen, StaleTapIsForgotten) {
+    down(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+    up(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+    for (int i = 0; i < 40; ++i) {
+        read_key();
+        sleep_ms(10);
+    }
+    EXPECT_FALSE(key_held(77));
+}
+
 TEST_F(SdlScreen, FocusChangeForgetsHeldKeys) {
     for (SDL_WindowEventID focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
         SCOPED_TRACE(focus);
@@ -372,6 +385,27 @@ struct PlaceCase {
     int w, h;
     SDL_Rect expected;
 };
+
+// The game seeds its numbers before it opens the display; the display's
+// services must draw from that seeded generator, so that every run of the
+// game is not the same game.
+TEST(SdlSeed, SeedGivenBeforeTheDisplayOpensIsKept) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::array<double, 2> first{};
+    for (const int seed : {4711, 4712}) {
+        seed_random(seed);
+        use_sdl_screen();
+        open_screen(false);
+        StandardRandom expected;
+        expected.seed(seed);
+        const double drawn = random_unit();
+        EXPECT_EQ(drawn, expected.next()) << "seed " << seed;
+        first[seed - 4711] = drawn;
+        close_sdl_screen();
+    }
+    EXPECT_NE(first[0], first[1]);
+}
 
 TEST(SdlPicturePlace, LargestWholeFactorCentred) {
     const PlaceCase cases[] = {
