@@ -4,7 +4,7 @@ frame period, start-up, memory of zarnow under Xvfb, beside a bare SDL2
 loop), the game's own work on the headless screen (one frame, the largest
 stage's set-up) and the wall time of the whole test suite.
 
-    python3 bench/run_all.py [--build build/bench] [--window 10]
+    python3 bench/run_all.py [--build build-bench] [--window 10]
 
 It configures and builds a Release tree first (Google Benchmark from
 Debian's libbenchmark-dev), then measures.
@@ -50,7 +50,7 @@ def suite_seconds(tree):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--window", default="10", help="seconds of each CPU window")
     args = parser.parse_args()
     build(args.build)

@@ -163,6 +163,14 @@ def wait_for_stage_one(player):
     return screen, hoist
 
 
+
+def leave_from_title(game):
+    """Escape on the title screen must end the program with exit code 0."""
+    game.key("Escape")
+    code = game.wait_for_exit()
+    if code != 0:
+        raise Failure("exit code %d after Escape on the title screen" % code)
+
 def test_title_and_escape(args):
     """Started in an empty directory: the title screen with the high score
     1000, and hiscore.txt created with exactly its 17 bytes; Escape ends the
@@ -181,10 +189,7 @@ def test_title_and_escape(args):
         if game.file("hiscore.txt") != HIGH_SCORE_1000:
             raise Failure("hiscore.txt holds %r, not %r" % (game.file("hiscore.txt"), HIGH_SCORE_1000))
         print("window %s: title screen shown" % window)
-        game.key("Escape")
-        code = game.wait_for_exit()
-        if code != 0:
-            raise Failure("exit code %d after Escape on the title screen" % code)
+        leave_from_title(game)
         if game.file("hiscore.txt") != HIGH_SCORE_1000:
             raise Failure("hiscore.txt holds %r after the exit" % game.file("hiscore.txt"))
 
@@ -198,10 +203,7 @@ def test_prepared_high_score(args):
                                       lambda s: title_screen_problems(s, high_score=4321))
         if screen.text(2, 21, 19) != " Hi-Score  00004321":
             raise Failure("row 2 reads %r" % screen.rows[1])
-        game.key("Escape")
-        code = game.wait_for_exit()
-        if code != 0:
-            raise Failure("exit code %d after Escape on the title screen" % code)
+        leave_from_title(game)
         if game.file("hiscore.txt") != PREPARED_HIGH_SCORE:
             raise Failure("hiscore.txt changed to %r" % game.file("hiscore.txt"))
 
@@ -403,10 +405,7 @@ def test_quit_box(args):
         player.wait("the clock to go on", lambda s, h: (time_left(s) or 999) < times[0])
 
         quit_game(game)
-        game.key("Escape")
-        code = game.wait_for_exit()
-        if code != 0:
-            raise Failure("exit code %d after Escape on the title screen" % code)
+        leave_from_title(game)
         print("quit box over the hoist at column %d, time %d while it was up" % (c, times[0]))
 
 
@@ -436,10 +435,7 @@ def full_screen(args, width, height, window_manager):
             raise Failure("%d pixels around the picture are not black" % lit)
         print("picture at factor %d, %d,%d on a %dx%d screen" % (screen.factor, screen.left, screen.top, width,
                                                                 height))
-        game.key("Escape")
-        code = game.wait_for_exit()
-        if code != 0:
-            raise Failure("exit code %d after Escape on the title screen" % code)
+        leave_from_title(game)
 
 
 def test_full_screen(args):
