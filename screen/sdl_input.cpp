@@ -38,8 +38,8 @@ std::vector<std::string> text_keys(const char* text) {
         int code = utf8_to_cp437(character);
         if (character == "\u00a0")
             code = 255;  // the no-break space is the font's last glyph
-        else if (code == 0 || code == 255)
-            code = -1;  // stand-ins of text dumps, not keys
+        else if (code < 32 || code == 255)
+            code = -1;  // pictures of control codes (a typed ← is no Escape) or stand-ins of text dumps
         if (code < 0) continue;
         keys.emplace_back(1, static_cast<char>(code));
     }

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "store/item_reader.h"
@@ -14,9 +16,10 @@
 // failure: the game carries on with what it has.
 //
 // A save never leaves a cut-off hiscore.txt behind: the new contents go to a fresh file next to it and take its
-// place by a rename only when they are complete and on disk. A hiscore.txt that is not a plain file, that nobody
-// may write (its owner made it read-only: this holds even for root), that this user may not write, or whose score
-// could not be read, is left as it is.
+// place by a rename only when they are complete and on disk. A hiscore.txt that is a symbolic link is written
+// through, as writing a file by its name does: the file it points to is the one replaced, or created. A file that
+// is not a plain file, that nobody may write (its owner made it read-only: this holds even for root), that this
+// user may not write, or whose score could not be read, is left as it is.
 
 namespace {
 
@@ -37,9 +40,23 @@ bool read_start(int fd, std::string& text) {
     return true;
 }
 
-bool may_replace(const struct stat& old) {
+bool may_replace(const struct stat& old, const std::string& path) {
     return S_ISREG(old.st_mode) && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           access(file_name, R_OK | W_OK) == 0;
+           access(path.c_str(), R_OK | W_OK) == 0;
+}
+
+// The file hiscore.txt names, following symbolic links (a bounded number of them); empty when they go round.
+std::filesystem::path file_behind_links() {
+    namespace fs = std::filesystem;
+    fs::path path = file_name;
+    std::error_code error;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!fs::is_symlink(path, error)) return path;
+        const fs::path to = fs::read_symlink(path, error);
+        if (error) return {};
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return {};
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -59,8 +76,9 @@ mode_t new_file_mode() {
 }
 
 // Makes the rename itself survive a crash; the file is already complete either way.
-void sync_directory() {
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_directory(const std::filesystem::path& file) {
+    const std::filesystem::path directory = file.parent_path().empty() ? "." : file.parent_path();
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
@@ -94,14 +112,17 @@ void load_high_score(std::int32_t& high_score) {
 }
 
 void save_high_score(std::int32_t score) {
+    const std::filesystem::path target = file_behind_links();
+    if (target.empty()) return;
+    const std::string path = target.string();
     struct stat old {};
-    const bool exists = lstat(file_name, &old) == 0;
+    const bool exists = lstat(path.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return;
-    if (exists && !may_replace(old)) return;
+    if (exists && !may_replace(old, path)) return;
 
     // mkstemp creates the file exclusively (O_EXCL: an existing name, a symbolic link included, makes it fail).
-    char temp_name[] = "hiscore.txt.XXXXXX";
-    const int fd = mkstemp(temp_name);
+    std::string temp_name = path + ".XXXXXX";
+    const int fd = mkstemp(temp_name.data());
     if (fd < 0) return;
     bool ok = write_all(fd, high_score_text(score));
     if (ok && exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -110,10 +131,10 @@ void save_high_score(std::int32_t score) {
     ok = ok && fchmod(fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp_name, file_name) == 0;
+    ok = ok && std::rename(temp_name.c_str(), path.c_str()) == 0;
     if (!ok) {
-        unlink(temp_name);
+        unlink(temp_name.c_str());
         return;
     }
-    sync_directory();
+    sync_directory(target);
 }

@@ -283,25 +283,36 @@ TEST_F(HighScoreFile, SomethingOtherThanAPlainFileGives1000AndIsLeftAlone) {
     EXPECT_EQ(entries(), Names{"hiscore.txt"});
 }
 
-TEST_F(HighScoreFile, ALinkIsReadThroughButNeverReplaced) {
-    const std::string text = "hi-score\r\n 4321\r\n";
-    write_file("kept.txt", text);
+TEST_F(HighScoreFile, ALinkIsReadAndWrittenThrough) {
+    write_file("kept.txt", "hi-score\r\n 4321\r\n");
     fs::create_symlink("kept.txt", "hiscore.txt");
     std::int32_t high_score = 0;
     load_high_score(high_score);
     EXPECT_EQ(high_score, 4321);
     save_high_score(9999);
     EXPECT_TRUE(fs::is_symlink("hiscore.txt"));
-    EXPECT_EQ(read_file("kept.txt"), text);
+    EXPECT_EQ(read_file("kept.txt"), high_score_text(9999));
+    EXPECT_EQ(entries(), (Names{"hiscore.txt", "kept.txt"}));
 
-    // A link to nothing: the game starts with 1000 and creates nothing through or over the link.
+    // A link to nothing: the game starts with 1000 and the file it points to is made.
     fs::remove("hiscore.txt");
     fs::remove("kept.txt");
     fs::create_symlink("gone.txt", "hiscore.txt");
     load_high_score(high_score);
     EXPECT_EQ(high_score, 1000);
     EXPECT_TRUE(fs::is_symlink("hiscore.txt"));
-    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+    EXPECT_EQ(read_file("gone.txt"), high_score_text(1000));
+}
+
+// Links that go round in a circle name no file: nothing is written and nothing fails.
+TEST_F(HighScoreFile, LinksInACircleAreLeftAlone) {
+    fs::create_symlink("b.txt", "hiscore.txt");
+    fs::create_symlink("hiscore.txt", "b.txt");
+    std::int32_t high_score = 0;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    save_high_score(9999);
+    EXPECT_EQ(entries(), (Names{"b.txt", "hiscore.txt"}));
 }
 
 }  // namespace

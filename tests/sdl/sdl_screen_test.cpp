@@ -104,6 +104,8 @@ const TypedCase typed_cases[] = {
     {"e acute is 130", [] { press(SDL_SCANCODE_2, 0xE9, "\u00e9"); }, {"\x82"}},
     {"several characters of one text", [] { text("Y\u00fc"); }, {"Y", "\x81"}},
     {"no-break space is 255", [] { text("\u00a0"); }, {"\xff"}},
+    // A typed arrow or note is no control key: it must not end the title as Escape would.
+    {"typed pictures of control codes are no keys", [] { text("\u2190\u266a\u25d8"); }, {}},
     {"character outside code page 437 is dropped", [] { text("\u20ac"); }, {}},
     {"escape", [] { press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }, {"\x1b"}},
     {"enter", [] { press(SDL_SCANCODE_RETURN, SDLK_RETURN); }, {"\r"}},
