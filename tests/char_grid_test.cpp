@@ -44,15 +44,24 @@ Cell cell_of(int code, int foreground, int background) {
                 static_cast<std::uint8_t>(background)};
 }
 
+testing::AssertionResult every_cell_is(const CharGrid& grid, const Cell& expected) {
+    for (int row = 1; row <= grid_rows; ++row) {
+        for (int column = 1; column <= grid_columns; ++column) {
+            const Cell& c = grid.cell(row, column);
+            if (c != expected) {
+                return testing::AssertionFailure() << "cell " << row << "," << column << " holds code " << int(c.code)
+                                                   << " in " << int(c.foreground) << " on " << int(c.background);
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(CharGrid, StartsBlankInWhiteOnBlackWithTheCursorHome) {
     CharGrid grid;
-    for (int row = 1; row <= grid_rows; ++row) {
-        for (int column = 1; column <= grid_columns; ++column) {
-            ASSERT_EQ(grid.cell(row, column), cell_of(32, 15, 0)) << row << "," << column;
-        }
-    }
+    ASSERT_TRUE(every_cell_is(grid, cell_of(32, 15, 0)));
     EXPECT_EQ(grid.cursor_row(), 1);
     EXPECT_EQ(grid.cursor_column(), 1);
     EXPECT_FALSE(grid.pending_newline());
@@ -180,11 +189,7 @@ TEST(CharGrid, TwelveHundredSpacesWipeTheScreenInTheWantedColours) {
     grid.set_colours(15, 9);
     grid.move_cursor(1, 1);
     grid.print(std::string(1200, ' '), false);
-    for (int row = 1; row <= grid_rows; ++row) {
-        for (int column = 1; column <= grid_columns; ++column) {
-            ASSERT_EQ(grid.cell(row, column), cell_of(32, 15, 9)) << row << "," << column;
-        }
-    }
+    ASSERT_TRUE(every_cell_is(grid, cell_of(32, 15, 9)));
     EXPECT_EQ(grid.cursor_row(), 30);
     EXPECT_EQ(grid.cursor_column(), 40);
     EXPECT_TRUE(grid.pending_newline());
@@ -435,11 +440,7 @@ TEST(CharGrid, SetGridBlanksInTheCurrentColoursAndHomesTheCursor) {
     grid.move_cursor(30, 40);
     grid.print("Q", false);
     grid.blank();
-    for (int row = 1; row <= grid_rows; ++row) {
-        for (int column = 1; column <= grid_columns; ++column) {
-            ASSERT_EQ(grid.cell(row, column), cell_of(32, 4, 7)) << row << "," << column;
-        }
-    }
+    ASSERT_TRUE(every_cell_is(grid, cell_of(32, 4, 7)));
     EXPECT_EQ(grid.cursor_row(), 1);
     EXPECT_EQ(grid.cursor_column(), 1);
     EXPECT_FALSE(grid.pending_newline());

@@ -67,6 +67,16 @@ int in_child(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 92;
 }
 
+// In a child as above: loads, checks the high score it gives, then saves 9999. 0 when the load gave this score.
+int load_and_save_in_child(std::int32_t expected) {
+    return in_child([expected] {
+        std::int32_t high_score = -5;
+        load_high_score(high_score);
+        save_high_score(9999);
+        return high_score == expected ? 0 : 1;
+    });
+}
+
 // Each test runs in a fresh empty directory of its own, the working directory while it runs.
 class HighScoreFile : public ::testing::Test {
 protected:
@@ -188,13 +198,7 @@ TEST_F(HighScoreFile, AFileThisUserMayNotWriteIsReadAndLeftUntouched) {
     open_directory_to_all();
     const std::string text = "hi-score\r\n 4321\r\n";
     write_file("hiscore.txt", text, 0644);
-    EXPECT_EQ(in_child([] {
-                  std::int32_t high_score = 0;
-                  load_high_score(high_score);
-                  save_high_score(9999);
-                  return high_score == 4321 ? 0 : 1;
-              }),
-              0);
+    EXPECT_EQ(load_and_save_in_child(4321), 0);
     EXPECT_EQ(read_file("hiscore.txt"), text);
     EXPECT_EQ(entries(), Names{"hiscore.txt"});
 }
@@ -203,13 +207,7 @@ TEST_F(HighScoreFile, ASaveIntoAReadOnlyDirectoryLeavesTheOldFileAsItWas) {
     const std::string text = "hi-score\r\n 4321\r\n";
     write_file("hiscore.txt", text, 0666);
     ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    EXPECT_EQ(in_child([] {
-                  std::int32_t high_score = 0;
-                  load_high_score(high_score);
-                  save_high_score(9999);
-                  return high_score == 4321 ? 0 : 1;
-              }),
-              0);
+    EXPECT_EQ(load_and_save_in_child(4321), 0);
     EXPECT_EQ(read_file("hiscore.txt"), text);
     EXPECT_EQ(entries(), Names{"hiscore.txt"});
 
@@ -249,13 +247,7 @@ TEST_F(HighScoreFile, AFileThatCannotBeReadGives1000AndIsNeverOverwritten) {
     open_directory_to_all();
     // Write permission only: for the file's owner when not root, for everyone else (nobody) when root.
     write_file("hiscore.txt", text, running_as_root() ? 0622 : 0200);
-    EXPECT_EQ(in_child([] {
-                  std::int32_t high_score = -5;
-                  load_high_score(high_score);
-                  save_high_score(9999);
-                  return high_score == 1000 ? 0 : 1;
-              }),
-              0);
+    EXPECT_EQ(load_and_save_in_child(1000), 0);
     ASSERT_EQ(chmod("hiscore.txt", 0644), 0);
     EXPECT_EQ(read_file("hiscore.txt"), text);
     EXPECT_EQ(entries(), Names{"hiscore.txt"});

@@ -8,10 +8,9 @@
 
 #include "game/game_state.h"
 #include "screen/screen.h"
+#include "screens/letter_colour.h"
 
 namespace play_field {
-
-inline int letter_colour(char letter) { return 14 - ((letter - 64) % 5); }
 
 inline void put(int row, int column, int foreground, const std::string& text) {
     move_cursor(row, column);
