@@ -1,73 +1,28 @@
 #include "store/high_score_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "high_score_directory.h"
 #include "store/item_reader.h"
-#include "working_directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace high_score_testing;
+
 const std::string seventeen_bytes = {0x68, 0x69, 0x2D, 0x73, 0x63, 0x6F, 0x72, 0x65, 0x0D,
                                      0x0A, 0x20, 0x31, 0x30, 0x30, 0x30, 0x0D, 0x0A};
 
-std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
-    fs::remove(name);
-    {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    ASSERT_EQ(chmod(name.c_str(), mode), 0);
-}
-
-mode_t mode_of(const std::string& name) {
-    struct stat st {};
-    return lstat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-bool running_as_root() { return geteuid() == 0; }
-
-// Runs `body` in a child process and gives its exit code. Root may write any file whatever its permission bits,
-// so when the tests run as root the child first becomes the user nobody: the permission bits then hold for it.
-int in_child(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (running_as_root()) {
-            const passwd* nobody = getpwnam("nobody");
-            const uid_t uid = nobody ? nobody->pw_uid : 65534;
-            const gid_t gid = nobody ? nobody->pw_gid : 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(90);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return 91;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 92;
-}
-
-// In a child as above: loads, checks the high score it gives, then saves 9999. 0 when the load gave this score.
+// In a child that runs as an ordinary user (see in_child): loads, checks the high score it gives, then saves 9999. 0 when the load gave this score.
 int load_and_save_in_child(std::int32_t expected) {
     return in_child([expected] {
         std::int32_t high_score = -5;
@@ -77,27 +32,7 @@ int load_and_save_in_child(std::int32_t expected) {
     });
 }
 
-// Each test runs in a fresh empty directory of its own, the working directory while it runs.
-class HighScoreFile : public ::testing::Test {
-protected:
-    void TearDown() override {
-        chmod(dir_.c_str(), 0700);  // so that it can be removed
-    }
-
-    // The names in the test's directory, sorted.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    void open_directory_to_all() const { ASSERT_EQ(chmod(dir_.c_str(), 0777), 0); }
-
-    TemporaryWorkingDirectory work_{"zarno-hiscore"};
-    const fs::path dir_ = work_.path();
-};
-
-using Names = std::vector<std::string>;
+class HighScoreFile : public HighScoreDirectory {};
 
 TEST_F(HighScoreFile, AMissingFileGives1000AndIsCreatedWithTheFirstScore) {
     std::int32_t high_score = -5;
@@ -203,18 +138,38 @@ TEST_F(HighScoreFile, AFileThisUserMayNotWriteIsReadAndLeftUntouched) {
     EXPECT_EQ(entries(), Names{"hiscore.txt"});
 }
 
-TEST_F(HighScoreFile, ASaveIntoAReadOnlyDirectoryLeavesTheOldFileAsItWas) {
-    const std::string text = "hi-score\r\n 4321\r\n";
-    write_file("hiscore.txt", text, 0666);
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    EXPECT_EQ(load_and_save_in_child(4321), 0);
-    EXPECT_EQ(read_file("hiscore.txt"), text);
-    EXPECT_EQ(entries(), Names{"hiscore.txt"});
+// No new file can be made beside hiscore.txt, but the file itself may be written: it is rewritten where it lies,
+// whatever it held before, and the directory holds nothing else afterwards.
+TEST_F(HighScoreFile, ASaveIntoAReadOnlyDirectoryRewritesTheFileWhereItLies) {
+    struct Case {
+        std::string old_text;
+        std::int32_t loaded;
+    };
+    const std::vector<Case> cases = {{"hi-score\r\n 5000\r\n", 5000},
+                                     {"hi-score\r\n 5\r\n", 5},
+                                     {"hi-score\r\n 98765432\r\n and a tail\r\n", 98765432}};
+    for (const Case& c : cases) {
+        open_directory_to_all();
+        write_file("hiscore.txt", c.old_text, 0666);
+        const ino_t inode = stat_of("hiscore.txt").st_ino;
+        close_directory_to_all();
+        EXPECT_EQ(in_child([&c] {
+                      std::int32_t high_score = -5;
+                      load_high_score(high_score);
+                      save_high_score(7000);
+                      return high_score == c.loaded ? 0 : 1;
+                  }),
+                  0);
+        EXPECT_EQ(read_file("hiscore.txt"), "hi-score\r\n 7000\r\n") << c.old_text;
+        EXPECT_EQ(stat_of("hiscore.txt").st_ino, inode);
+        EXPECT_EQ(mode_of("hiscore.txt"), 0666u);
+        EXPECT_EQ(entries(), Names{"hiscore.txt"});
+    }
 
-    // With no file at all, the first score cannot be saved either, and the game still starts with 1000.
-    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    // With no file at all, the first score cannot be saved, and the game still starts with 1000.
+    open_directory_to_all();
     fs::remove("hiscore.txt");
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    close_directory_to_all();
     EXPECT_EQ(in_child([] {
                   std::int32_t high_score = 0;
                   load_high_score(high_score);
