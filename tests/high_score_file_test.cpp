@@ -22,7 +22,8 @@ using namespace high_score_testing;
 const std::string seventeen_bytes = {0x68, 0x69, 0x2D, 0x73, 0x63, 0x6F, 0x72, 0x65, 0x0D,
                                      0x0A, 0x20, 0x31, 0x30, 0x30, 0x30, 0x0D, 0x0A};
 
-// In a child that runs as an ordinary user (see in_child): loads, checks the high score it gives, then saves 9999. 0 when the load gave this score.
+// In a child that runs as an ordinary user (see in_child): loads, checks the high score it gives, then saves 9999. 0
+// when the load gave this score.
 int load_and_save_in_child(std::int32_t expected) {
     return in_child([expected] {
         std::int32_t high_score = -5;

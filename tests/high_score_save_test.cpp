@@ -100,8 +100,9 @@ TEST_F(HighScoreSave, AWritePastTheFileSizeLimitFailsQuietly) {
         cases.push_back({short_text.c_str(), 0555, limit});
     }
     for (const Case& c : cases) {
-        const std::string what = std::string(c.old_text ? "a file" : "no file") + " in a directory of mode " +
-                                 std::to_string(c.directory_mode) + ", limit " + std::to_string(c.limit);
+        const std::string what = std::string(c.old_text ? "a file" : "no file") + " in a directory " +
+                                 (c.directory_mode == 0555 ? "closed to it" : "open to all") + ", limit " +
+                                 std::to_string(c.limit);
         open_directory_to_all();
         fs::remove("hiscore.txt");
         if (c.old_text) write_file("hiscore.txt", c.old_text, 0666);
@@ -148,7 +149,8 @@ TEST_F(HighScoreSave, ASignalDuringASaveWaitsForItsEnd) {
         for (const mode_t mode : {0777, 0555}) cases.push_back({signal, mode});
     }
     for (const Case& c : cases) {
-        const std::string what = std::string(strsignal(c.signal)) + ", directory mode " + std::to_string(c.directory_mode);
+        const std::string what =
+            std::string(strsignal(c.signal)) + (c.directory_mode == 0555 ? ", in place" : ", by a rename");
         open_directory_to_all();
         write_file("hiscore.txt", text_5000, 0666);
         ASSERT_EQ(chmod(dir_.c_str(), c.directory_mode), 0);
