@@ -1,4 +1,6 @@
 // zarno and zarnow: the same game, full screen or in a window.
+#include <csignal>
+
 #include "game/main_loop.h"
 #include "screen/screen.h"
 #include "screen/sdl_screen.h"
@@ -8,6 +10,9 @@
 #endif
 
 int main() {
+    // Under a file-size limit (ulimit -f) a write past it fails instead of ending the game: the graphics driver's
+    // shader cache and hiscore.txt then go unwritten, and the game plays on.
+    std::signal(SIGXFSZ, SIG_IGN);
     use_sdl_screen();
     end_program(run_program(ZARNO_FULL_SCREEN != 0));
 }
