@@ -31,17 +31,17 @@ namespace {
 constexpr char file_name[] = "hiscore.txt";
 constexpr std::int32_t first_high_score = 1000;
 
-bool read_start(int fd, std::string& text) {
-    text.resize(high_score_read_limit);
+// Reads the file from its first byte into `bytes`, as far as it goes or until `bytes` is full.
+bool read_at_start(int fd, std::string& bytes) {
     std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    while (got < bytes.size()) {
+        const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    text.resize(got);
+    bytes.resize(got);
     return true;
 }
 
@@ -76,19 +76,6 @@ std::size_t write_at(int fd, std::string_view bytes, off_t offset) {
     return done;
 }
 
-bool read_at_start(int fd, std::string& bytes) {
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return true;
-}
-
 void midway() {
     if (high_score_save_midway) high_score_save_midway();
 }
@@ -112,6 +99,8 @@ void sync_directory(const std::filesystem::path& file) {
 // the file is cut to their length only then, so that a write that fails part way (the disk full, the file-size
 // limit reached) never finds the old score already gone; the bytes it did overwrite are then put back and the
 // file is cut back to its old length. Cutting the file first, as a plain program would, could leave it empty.
+// Only a crash during the write itself can leave a mix of old and new bytes, which only the rename avoids; that is
+// why the rename is used wherever it can be.
 void write_in_place(const std::string& path, const struct stat& old, std::string_view bytes) {
     const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;
@@ -192,8 +181,8 @@ void load_high_score(std::int32_t& high_score) {
     // Non-blocking, so that whatever took the file's place since the look above cannot hold the game up.
     const int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;
-    std::string text;
-    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_start(fd, text);
+    std::string text(high_score_read_limit, '\0');
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_at_start(fd, text);
     close(fd);
     if (ok) high_score = high_score_from_text(text);
 }
