@@ -211,6 +211,7 @@ std::vector<std::string> seen_midway;
 
 // The temporary file a save makes is one that a later run knows as its own leftover; rewriting in place makes none.
 TEST_F(HighScoreSave, TheTemporaryFileIsNamedAsTheCleanUpExpects) {
+    seen_midway.clear();
     high_score_save_midway = [] {
         for (const auto& entry : fs::directory_iterator(".")) seen_midway.push_back(entry.path().filename().string());
     };
