@@ -1,12 +1,13 @@
 #include "screen/sdl_input.h"
 
 #include "screen/cp437_unicode.h"
+#include "screen/scancodes.h"
 
 namespace {
 
 constexpr char extended_prefix = '\xff';
 // What a request to close the window reads as: a key no screen acts on.
-const std::string close_key{"\xff\x6b"};
+const std::string close_key{extended_prefix, static_cast<char>(scancode::close_request)};
 
 std::string extended(int code) { return std::string{extended_prefix, static_cast<char>(code)}; }
 
@@ -116,27 +117,27 @@ int pc_scancode(SDL_Scancode scancode) {
         case SDL_SCANCODE_KP_MULTIPLY: return 55;
         case SDL_SCANCODE_LALT:
         case SDL_SCANCODE_RALT: return 56;
-        case SDL_SCANCODE_SPACE: return 57;
+        case SDL_SCANCODE_SPACE: return scancode::space_bar;
         case SDL_SCANCODE_CAPSLOCK: return 58;
         case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
         case SDL_SCANCODE_SCROLLLOCK: return 70;
         case SDL_SCANCODE_HOME:
         case SDL_SCANCODE_KP_7: return 71;
         case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_KP_8: return 72;
+        case SDL_SCANCODE_KP_8: return scancode::up_arrow;
         case SDL_SCANCODE_PAGEUP:
         case SDL_SCANCODE_KP_9: return 73;
         case SDL_SCANCODE_KP_MINUS: return 74;
         case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_KP_4: return 75;
+        case SDL_SCANCODE_KP_4: return scancode::left_arrow;
         case SDL_SCANCODE_KP_5: return 76;
         case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_KP_6: return 77;
+        case SDL_SCANCODE_KP_6: return scancode::right_arrow;
         case SDL_SCANCODE_KP_PLUS: return 78;
         case SDL_SCANCODE_END:
         case SDL_SCANCODE_KP_1: return 79;
         case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_KP_2: return 80;
+        case SDL_SCANCODE_KP_2: return scancode::down_arrow;
         case SDL_SCANCODE_PAGEDOWN:
         case SDL_SCANCODE_KP_3: return 81;
         case SDL_SCANCODE_INSERT:
