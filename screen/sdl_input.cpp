@@ -1,7 +1,7 @@
 #include "screen/sdl_input.h"
 
-#include "screen/cp437_unicode.h"
 #include "screen/scancodes.h"
+#include "screen/typed_text.h"
 
 namespace {
 
@@ -25,27 +25,6 @@ int control_key_code(SDL_Keycode sym) {
 }
 
 bool is_enter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_RETURN2 || sym == SDLK_KP_ENTER; }
-
-// Typed text as code page 437 bytes; characters the font cannot show are
-// dropped rather than turned into something the player did not type.
-std::vector<std::string> text_keys(const char* text) {
-    std::vector<std::string> keys;
-    const std::string utf8{text};
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string character = utf8.substr(i, length);
-        i += length;
-        int code = utf8_to_cp437(character);
-        if (character == "\u00a0")
-            code = 255;  // the no-break space is the font's last glyph
-        else if (code < 32 || code == 255)
-            code = -1;  // pictures of control codes (a typed ← is no Escape) or stand-ins of text dumps
-        if (code < 0) continue;
-        keys.emplace_back(1, static_cast<char>(code));
-    }
-    return keys;
-}
 
 InputAction key_down(const SDL_KeyboardEvent& event) {
     InputAction action;
@@ -192,7 +171,7 @@ InputAction translate_event(const SDL_Event& event) {
         }
         case SDL_TEXTINPUT: {
             InputAction action;
-            action.keys = text_keys(event.text.text);
+            action.keys = typed_keys(event.text.text);
             return action;
         }
         case SDL_WINDOWEVENT: return window_event(event.window);
