@@ -1,6 +1,6 @@
 // Reading cells back out of screenshots: the picture the grid renders,
 // scaled and centred as the window shows it, must decode to the same cells.
-#include "screen/picture_cells.h"
+#include "tests/support/picture_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "golden.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
-#include "screen/screenshot.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 

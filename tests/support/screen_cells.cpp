@@ -13,8 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "screen/picture_cells.h"
-#include "screen/screenshot.h"
+#include "tests/support/picture_cells.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 

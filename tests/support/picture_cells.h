@@ -16,7 +16,7 @@
 #include <string>
 
 #include "screen/char_grid.h"
-#include "screen/screenshot.h"
+#include "tests/support/screenshot.h"
 
 struct PicturePlace {
     int factor = 1;  // each picture pixel is factor x factor screen pixels

@@ -1,4 +1,4 @@
-#include "screen/picture_cells.h"
+#include "tests/support/picture_cells.h"
 
 #include <algorithm>
 #include <cstdint>
