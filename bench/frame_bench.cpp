@@ -1,5 +1,5 @@
 // The work of one frame of play on the headless screen: hoist control, the
-// truck cycle and the status line, without the frame's 90 ms wait. The
+// truck cycle and the status line, without the frame's wait (field::frame_wait_ms). The
 // hoist runs a fixed round of moves and grips on a crowded stage, and the
 // trucks come and go.
 #include <benchmark/benchmark.h>
@@ -13,12 +13,11 @@
 #include "game/stage_setup.h"
 #include "game/truck_cycle.h"
 #include "screen/headless.h"
+#include "screen/scancodes.h"
 #include "screen/screen.h"
 #include "screens/status_line.h"
 
 namespace {
-
-constexpr int left_key = 0x4B, right_key = 0x4D, up_key = 0x48, down_key = 0x50, space_key = 0x39;
 
 void hold(HeadlessScreen& screen, int scancode, bool down) {
     if (down) {
@@ -43,11 +42,11 @@ void frame_work(benchmark::State& state) {
 
     for (auto _ : state) {
         const unsigned keys = round[frame++ % round.size()];
-        hold(screen, left_key, keys & 1);
-        hold(screen, right_key, keys & 2);
-        hold(screen, up_key, keys & 4);
-        hold(screen, down_key, keys & 8);
-        hold(screen, space_key, keys & 16);
+        hold(screen, scancode::left_arrow, keys & 1);
+        hold(screen, scancode::right_arrow, keys & 2);
+        hold(screen, scancode::up_arrow, keys & 4);
+        hold(screen, scancode::down_arrow, keys & 8);
+        hold(screen, scancode::space_bar, keys & 16);
         hoist_control(game);
         truck_cycle(game);
         status_line(game.state, game.play.bonus_notice != 0);

@@ -2,24 +2,19 @@
 
 #include <algorithm>
 
+#include "game/play_field.h"
+#include "screen/scancodes.h"
 #include "screen/screen.h"
 #include "screens/figures.h"
 
 namespace {
 
-// Keys by their PC scancodes; the keypad's 4, 6, 8 and 2 report the same.
-constexpr int left_arrow = 0x4B;
-constexpr int right_arrow = 0x4D;
-constexpr int up_arrow = 0x48;
-constexpr int down_arrow = 0x50;
-constexpr int space_bar = 0x39;
-
-constexpr int top_row = 6;
-constexpr int bottom_row = 24;  // just above the truck's bed
-constexpr int leftmost = 5;
-constexpr int rightmost = 35;
-constexpr int blank = 32;
-constexpr int empty_bed = 95;  // "_"
+using field::blank;
+using field::empty_bed;
+constexpr int top_row = field::hoist_top_row;
+constexpr int bottom_row = field::hoist_bottom_row;
+constexpr int leftmost = field::hoist_leftmost;
+constexpr int rightmost = field::hoist_rightmost;
 constexpr int most_seconds = 999;
 constexpr int bonus_frames = 6;
 
@@ -31,11 +26,11 @@ struct KeysDown {
 // short tap is not kept back for a later frame.
 KeysDown read_held_keys() {
     KeysDown k{};
-    k.right = key_held(right_arrow);
-    k.left = key_held(left_arrow);
-    k.up = key_held(up_arrow);
-    k.down = key_held(down_arrow);
-    k.space = key_held(space_bar);
+    k.right = key_held(scancode::right_arrow);
+    k.left = key_held(scancode::left_arrow);
+    k.up = key_held(scancode::up_arrow);
+    k.down = key_held(scancode::down_arrow);
+    k.space = key_held(scancode::space_bar);
     return k;
 }
 

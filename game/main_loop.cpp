@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/hoist_control.h"
+#include "game/play_field.h"
 #include "game/stage_setup.h"
 #include "game/tally.h"
 #include "game/truck_cycle.h"
@@ -15,7 +16,6 @@
 #include "store/high_score_file.h"
 
 namespace {
-constexpr int frame_wait_ms = 90;
 const std::string escape_key{"\x1b"};
 }  // namespace
 
@@ -102,5 +102,5 @@ void play_frame(Game& game) {
 
     status_line(s, p.bonus_notice != 0);
     flush_keys();
-    sleep_ms(frame_wait_ms);
+    sleep_ms(field::frame_wait_ms);
 }

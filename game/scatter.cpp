@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/layout.h"
 #include "screens/letter_colour.h"
@@ -13,7 +14,9 @@ constexpr int area_rows = scatter_bottom - scatter_top + 1;     // 18
 constexpr int area_columns = scatter_right - scatter_left + 1;  // 30
 
 bool has_room(int row, int column) {
-    return read_cell(row, column - 1) == 32 && read_cell(row, column + 1) == 32 && read_cell(row, column) == 32;
+    using field::blank;
+    return read_cell(row, column - 1) == blank && read_cell(row, column + 1) == blank &&
+           read_cell(row, column) == blank;
 }
 
 // Which cells of the area could still take an item, and how many. Only the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/play_field.h"
 #include "game/scatter.h"
 #include "game/stage_parameters.h"
 #include "screens/backdrop.h"
@@ -30,11 +31,11 @@ void stage_setup(Game& game) {
     // Every stage starts with the empty hoist at the top left of the rail
     // and a new truck on its way.
     HoistState& h = game.play.hoist;
-    h.column = 5;
-    h.row = 6;
+    h.column = field::hoist_leftmost;
+    h.row = field::hoist_top_row;
     h.action = hoist_action::idle;
     h.carrying = 0;
-    h.carried_code = 32;
+    h.carried_code = field::blank;
     game.play.truck.state = truck_states::new_truck;
 
     // The hoist, the truck and the status line appear with the first frame.

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/figures.h"
 
 namespace {
 
-constexpr int start_column = -3;  // wholly left of the screen
-constexpr int gone_column = 40;   // past it the truck has left for the depot
-constexpr int pause_frames = 5;   // the loaded pause, the delivery's frame included
-constexpr int empty = 32;
+constexpr int start_column = -3;     // wholly left of the screen
+constexpr int gone_column = 40;      // past it the truck has left for the depot
+constexpr int pause_frames = 5;      // the loaded pause, the delivery's frame included
+constexpr int empty = field::blank;  // no load on the bed
 
 // The truck has carried its letter off: the letter scores, the next one is
 // wanted, and the stage is over once the last letter has gone.

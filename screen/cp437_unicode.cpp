@@ -1,7 +1,8 @@
 #include "screen/cp437_unicode.h"
 
 #include <array>
-#include <cstring>
+
+#include "screen/utf8.h"
 
 namespace {
 
@@ -30,21 +31,30 @@ const std::array<const char*, 256> glyphs = {
 
 const char* cp437_to_utf8(int code) { return glyphs[static_cast<std::size_t>(code & 0xFF)]; }
 
-int utf8_to_cp437(const std::string& character) {
-    for (int code = 0; code < 256; ++code) {
-        if (character == glyphs[static_cast<std::size_t>(code)]) return code;
+int cp437_code(char32_t code_point) {
+    static const std::array<char32_t, 256> code_points = [] {
+        std::array<char32_t, 256> table{};
+        for (std::size_t code = 0; code < table.size(); ++code) table[code] = decode_utf8(glyphs[code], 0).code_point;
+        return table;
+    }();
+    for (std::size_t code = 0; code < code_points.size(); ++code) {
+        if (code_points[code] == code_point) return static_cast<int>(code);
     }
     return -1;
 }
 
-std::string cp437_from_utf8(const std::string& text) {
+int utf8_to_cp437(std::string_view character) {
+    const Utf8Character c = decode_utf8(character, 0);
+    return c.valid && c.length == character.size() ? cp437_code(c.code_point) : -1;
+}
+
+std::string cp437_from_utf8(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const int code = utf8_to_cp437(text.substr(i, length));
+        const Utf8Character c = decode_utf8(text, i);
+        const int code = c.valid ? cp437_code(c.code_point) : -1;
         out.push_back(code < 0 ? '?' : static_cast<char>(code));
-        i += length;
+        i += c.length;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "screen/cp437_unicode.h"
+#include "screen/scancodes.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void HeadlessScreen::deliver_until(double t) {
             case Kind::down: services_.held.press(e.scancode, e.at); break;
             case Kind::up: services_.held.release(e.scancode); break;
             case Kind::focus_lost: services_.held.clear(); break;
-            case Kind::close: services_.keys.push("\xff\x6b"); break;
+            case Kind::close: services_.keys.push({'\xff', static_cast<char>(scancode::close_request)}); break;
         }
     }
 }

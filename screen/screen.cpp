@@ -35,12 +35,18 @@ Services& services() { return current ? *current : fallback; }
 
 void install_services(Services* s) {
     current = s;
-    if (s) s->grid.on_bell = [s] {
-        if (s->backend) s->backend->bell();
-    };
+    if (s)
+        s->grid.on_bell = [s] {
+            if (s->backend) s->backend->bell();
+        };
 }
 
-void set_grid(int, int) { services().grid.blank(); }
+// The grid is 40x30 and nothing else: the game asks for that size once, at
+// start-up, and the font, the picture and every screen are made for it. The
+// size is taken because that is the call the game makes; no call reports a
+// failure to the game, so any other size is ignored and the grid is blanked
+// at 40x30 all the same.
+void set_grid([[maybe_unused]] int columns, [[maybe_unused]] int rows) { services().grid.blank(); }
 void set_colours(int foreground, int background) { services().grid.set_colours(foreground, background); }
 void set_foreground(int foreground) { services().grid.set_foreground(foreground); }
 void move_cursor(int row, int column) { services().grid.move_cursor(row, column); }

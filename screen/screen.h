@@ -13,7 +13,8 @@
 // Opens the 320x240 display: full screen when asked, else a window titled
 // with the program's name. All cells blank in white on black.
 void open_screen(bool full_screen);
-// Blanks every cell in the current colours and homes the cursor.
+// Blanks every cell in the current colours and homes the cursor. The grid
+// is always 40 columns by 30 rows; any other size asked for is ignored.
 void set_grid(int columns, int rows);
 void hide_pointer();
 

@@ -1,12 +1,13 @@
 #include "screen/sdl_input.h"
 
-#include "screen/cp437_unicode.h"
+#include "screen/scancodes.h"
+#include "screen/typed_text.h"
 
 namespace {
 
 constexpr char extended_prefix = '\xff';
 // What a request to close the window reads as: a key no screen acts on.
-const std::string close_key{"\xff\x6b"};
+const std::string close_key{extended_prefix, static_cast<char>(scancode::close_request)};
 
 std::string extended(int code) { return std::string{extended_prefix, static_cast<char>(code)}; }
 
@@ -24,27 +25,6 @@ int control_key_code(SDL_Keycode sym) {
 }
 
 bool is_enter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_RETURN2 || sym == SDLK_KP_ENTER; }
-
-// Typed text as code page 437 bytes; characters the font cannot show are
-// dropped rather than turned into something the player did not type.
-std::vector<std::string> text_keys(const char* text) {
-    std::vector<std::string> keys;
-    const std::string utf8{text};
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string character = utf8.substr(i, length);
-        i += length;
-        int code = utf8_to_cp437(character);
-        if (character == "\u00a0")
-            code = 255;  // the no-break space is the font's last glyph
-        else if (code < 32 || code == 255)
-            code = -1;  // pictures of control codes (a typed ← is no Escape) or stand-ins of text dumps
-        if (code < 0) continue;
-        keys.emplace_back(1, static_cast<char>(code));
-    }
-    return keys;
-}
 
 InputAction key_down(const SDL_KeyboardEvent& event) {
     InputAction action;
@@ -116,27 +96,27 @@ int pc_scancode(SDL_Scancode scancode) {
         case SDL_SCANCODE_KP_MULTIPLY: return 55;
         case SDL_SCANCODE_LALT:
         case SDL_SCANCODE_RALT: return 56;
-        case SDL_SCANCODE_SPACE: return 57;
+        case SDL_SCANCODE_SPACE: return scancode::space_bar;
         case SDL_SCANCODE_CAPSLOCK: return 58;
         case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
         case SDL_SCANCODE_SCROLLLOCK: return 70;
         case SDL_SCANCODE_HOME:
         case SDL_SCANCODE_KP_7: return 71;
         case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_KP_8: return 72;
+        case SDL_SCANCODE_KP_8: return scancode::up_arrow;
         case SDL_SCANCODE_PAGEUP:
         case SDL_SCANCODE_KP_9: return 73;
         case SDL_SCANCODE_KP_MINUS: return 74;
         case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_KP_4: return 75;
+        case SDL_SCANCODE_KP_4: return scancode::left_arrow;
         case SDL_SCANCODE_KP_5: return 76;
         case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_KP_6: return 77;
+        case SDL_SCANCODE_KP_6: return scancode::right_arrow;
         case SDL_SCANCODE_KP_PLUS: return 78;
         case SDL_SCANCODE_END:
         case SDL_SCANCODE_KP_1: return 79;
         case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_KP_2: return 80;
+        case SDL_SCANCODE_KP_2: return scancode::down_arrow;
         case SDL_SCANCODE_PAGEDOWN:
         case SDL_SCANCODE_KP_3: return 81;
         case SDL_SCANCODE_INSERT:
@@ -191,7 +171,7 @@ InputAction translate_event(const SDL_Event& event) {
         }
         case SDL_TEXTINPUT: {
             InputAction action;
-            action.keys = text_keys(event.text.text);
+            action.keys = typed_keys(event.text.text);
             return action;
         }
         case SDL_WINDOWEVENT: return window_event(event.window);

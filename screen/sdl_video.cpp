@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "screen/letterbox.h"
 #include "screen/palette.h"
 
 namespace {
@@ -15,10 +16,8 @@ constexpr std::array<std::uint32_t, 256> argb_table = [] {
 }  // namespace
 
 SDL_Rect picture_place(int output_width, int output_height) {
-    const int factor = std::max(1, std::min(output_width / picture_width, output_height / picture_height));
-    const int w = picture_width * factor;
-    const int h = picture_height * factor;
-    return SDL_Rect{(output_width - w) / 2, (output_height - h) / 2, w, h};
+    const Letterbox box = letterbox(output_width, output_height);
+    return SDL_Rect{box.left, box.top, box.width, box.height};
 }
 
 std::string program_title(const std::string& path) {

@@ -11,8 +11,8 @@
 
 #include "screen/char_grid.h"
 
-// Where the picture goes in an output of this many pixels: the largest
-// whole factor that fits (at least 1), centred.
+// Where the picture goes in an output of this many pixels, as an SDL
+// rectangle: the letterbox of screen/letterbox.h.
 SDL_Rect picture_place(int output_width, int output_height);
 
 // The window title: the program's file name without directory and extension.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/layout.h"
 
@@ -21,10 +22,10 @@ struct SceneryStep {
 // The rail the hoist runs under, the depot the truck drives into at the
 // right edge, and the road under the truck's wheels.
 const SceneryStep scenery[] = {
-    {3, 5, 7, keep, character(218) + repeat(194, 29) + character(191)},  // ┌┬┬…┬┐
-    {22, 37, 7, keep, character(222) + repeat(219, 3)},                  // ▐███
-    {23, 38, 7, 8, repeat(220, 3)},                                      // ▄▄▄
-    {24, 38, 8, 7, " " + character(206) + " "},                          // the door ╬
+    {field::rail_row, field::hoist_leftmost, 7, keep, character(218) + repeat(194, 29) + character(191)},  // ┌┬┬…┬┐
+    {22, 37, 7, keep, character(222) + repeat(219, 3)},  // ▐███
+    {23, 38, 7, 8, repeat(220, 3)},                      // ▄▄▄
+    {24, 38, 8, 7, " " + character(206) + " "},          // the door ╬
     {25, 38, 7, 15, repeat(219, 3)},
     {26, 38, 7, 15, repeat(219, 3)},
     {27, 1, 8, 1, repeat(178, 40)},  // ▓ the road

@@ -1,3 +1,4 @@
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/figures.h"
 #include "screens/layout.h"
@@ -5,7 +6,7 @@
 
 namespace {
 
-constexpr int trolley_row = 4;  // just under the rail
+constexpr int trolley_row = field::trolley_row;
 constexpr int cable_colour = 8;
 constexpr int head_colour = 7;
 
@@ -22,7 +23,7 @@ void put(int row, int column, const char* text) {
 }  // namespace
 
 void hoist_figure(int column, int row, int previous_column, int previous_row, int carrying, int carried_code) {
-    const bool at_top = row == 6;
+    const bool at_top = row == field::hoist_top_row;
     const bool moved_up = row < previous_row;
     const bool moved_right = column > previous_column;
     const bool moved_left = column < previous_column;

@@ -1,3 +1,4 @@
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/figures.h"
 #include "screens/layout.h"
@@ -5,10 +6,10 @@
 
 namespace {
 
-constexpr int body_row = 25;
-constexpr int wheel_row = 26;
-constexpr int last_column = 37;  // the depot begins after it
-constexpr int empty_bed = 95;    // "_", the mark the delivery looks for
+constexpr int body_row = field::truck_row;
+constexpr int wheel_row = field::wheel_row;
+constexpr int last_column = field::truck_last_column;
+constexpr int empty_bed = field::empty_bed;
 constexpr int cab = 219;
 constexpr int cab_colour = 11;
 constexpr int wheel_colour = 0;
@@ -30,7 +31,7 @@ void put_cell(int row, int column, int colour, int code) {
 }  // namespace
 
 void truck_figure(int column, int load, int load_side) {
-    const bool loaded = load > 32;
+    const bool loaded = load > field::blank;
     const int left_bed = loaded && load_side == 1 ? load : empty_bed;
     const int right_bed = loaded && load_side == 0 ? load : empty_bed;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/font.h"
@@ -416,6 +417,30 @@ TEST(CharGrid, ReadBackOfCellsAndColours) {
     print_text("\xdb", false);
     EXPECT_EQ(read_cell(1, 1), 219);
     EXPECT_EQ(read_cell_colours(1, 1), 15 * 256 + 0);
+}
+
+// Whatever size is asked for, the grid stays 40x30 and is blanked in the
+// current colours with the cursor home; the game never learns of a size it
+// did not get.
+TEST(CharGrid, SetGridOfAnySizeBlanksTheFortyByThirtyGrid) {
+    for (const auto& [columns, rows] : {std::pair{40, 30}, {80, 25}, {20, 15}, {0, 0}, {-1, -1}}) {
+        HeadlessScreen screen;
+        set_colours(14, 1);
+        print_text(std::string(1200, 'x'), false);
+        set_colours(11, 4);
+        set_grid(columns, rows);
+        for (int row = 1; row <= 30; ++row)
+            for (int column = 1; column <= 40; ++column)
+                ASSERT_EQ(read_cell(row, column), 32) << columns << "x" << rows << " at " << row << "," << column;
+        EXPECT_EQ(read_cell_colours(30, 40), 4 * 256 + 11) << columns << "x" << rows;
+        EXPECT_EQ(read_cell(31, 1), 0) << columns << "x" << rows;
+        EXPECT_EQ(read_cell(1, 41), 0) << columns << "x" << rows;
+        print_text("A", false);
+        EXPECT_EQ(read_cell(1, 1), 'A') << "the cursor is home after " << columns << "x" << rows;
+        move_cursor(25, 80);  // off the 40x30 grid, whatever was asked
+        print_text("B", false);
+        EXPECT_EQ(read_cell(1, 2), 'B') << columns << "x" << rows;
+    }
 }
 
 TEST(CharGrid, ColoursAffectLaterOutputOnly) {

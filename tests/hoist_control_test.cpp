@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/play_field.h"
 #include "play_helpers.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
@@ -12,7 +13,7 @@ using namespace play;
 
 namespace {
 
-constexpr int bed = 95;  // "_"
+constexpr int bed = field::empty_bed;
 
 struct Item {
     int row, column, code;

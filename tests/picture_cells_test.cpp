@@ -1,6 +1,6 @@
 // Reading cells back out of screenshots: the picture the grid renders,
 // scaled and centred as the window shows it, must decode to the same cells.
-#include "screen/picture_cells.h"
+#include "tests/support/picture_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include "golden.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
-#include "screen/screenshot.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
-RgbImage shown(const CharGrid& grid, int factor, int width, int height) {
+RgbImage shown(const CharGrid& grid, int width, int height) {
     Picture picture{};
     grid.render(picture);
-    return show_picture(picture, factor, width, height);
+    return show_picture(picture, width, height);
 }
 
 // Every cell printed on its own, through all the glyphs printing can draw,
@@ -64,7 +64,7 @@ TEST_P(DecodeScaled, EveryGlyphInEveryColourComesBackAsPrinted) {
     HeadlessScreen screen;
     fill_with_every_glyph(drawable_codes());
     const Showing s = GetParam();
-    const RgbImage image = shown(screen.state().grid, s.factor, s.width, s.height);
+    const RgbImage image = shown(screen.state().grid, s.width, s.height);
 
     const auto decoded = decode_screen(image);
     ASSERT_TRUE(decoded.has_value());
@@ -95,7 +95,7 @@ TEST(DecodeScreen, ATitleLikeScreenDecodesToTheHeadlessDump) {
     move_cursor(23, 1);
     set_foreground(14);
     print_text("            press space key", false);
-    const auto decoded = decode_screen(shown(screen.state().grid, 2, 800, 600));
+    const auto decoded = decode_screen(shown(screen.state().grid, 800, 600));
     ASSERT_TRUE(decoded.has_value());
     // Blanks after the yellow prompt were printed white: the picture cannot
     // show a blank cell's foreground, so compare by look there.
@@ -137,7 +137,7 @@ TEST(DecodeScreen, CellsThatLookAlikeReadAsTheLikeliestPrint) {
         }
         ++row;
     }
-    const auto decoded = decode_screen(shown(screen.state().grid, 1, 320, 240));
+    const auto decoded = decode_screen(shown(screen.state().grid, 320, 240));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->unmatched, 0);
     row = 1;
@@ -156,7 +156,7 @@ TEST(DecodeScreen, FindsAPictureARendererPutAPixelOffCentre) {
     fill_with_every_glyph(drawable_codes());
     Picture picture{};
     screen.state().grid.render(picture);
-    const RgbImage centred = show_picture(picture, 2, 642, 482);  // centre at 1,1
+    const RgbImage centred = show_picture(picture, 642, 482);  // factor 2, centre at 1,1
     RgbImage shifted(642, 482);
     for (int y = 0; y < 481; ++y)
         for (int x = 0; x < 641; ++x) shifted.set(x + 1, y + 1, centred.at(x, y));  // now at 2,2
@@ -173,7 +173,7 @@ TEST(DecodeScreen, ACellThatIsNoGlyphIsCountedAndTheRestStillRead) {
     set_grid(40, 30);
     move_cursor(5, 10);
     print_text("HOIST", false);
-    RgbImage image = shown(screen.state().grid, 2, 640, 480);
+    RgbImage image = shown(screen.state().grid, 640, 480);
     image.set(2 * (8 * 10 + 3), 2 * (8 * 4 + 2), Rgb{255, 255, 255});  // one screen pixel in 'O'
     const auto decoded = decode_screen(image);
     ASSERT_TRUE(decoded.has_value());
@@ -187,13 +187,9 @@ TEST(DecodeScreen, ACellThatIsNoGlyphIsCountedAndTheRestStillRead) {
     EXPECT_EQ(decode_at(image, {2, 0, 0}).unmatched, 2);
 }
 
-TEST(DecodeScreen, PlacesThePictureLikeTheWindow) {
-    EXPECT_EQ(centred_place(320, 240), (PicturePlace{1, 0, 0}));
-    EXPECT_EQ(centred_place(1280, 1024), (PicturePlace{4, 0, 32}));
-    EXPECT_EQ(centred_place(1920, 1080), (PicturePlace{4, 320, 60}));
-    EXPECT_EQ(centred_place(639, 479), (PicturePlace{1, 159, 119}));
-    EXPECT_FALSE(centred_place(319, 240).has_value());
+TEST(DecodeScreen, NoPictureInAnImageSmallerThanIt) {
     EXPECT_FALSE(decode_screen(RgbImage(320, 239)).has_value());
+    EXPECT_FALSE(decode_screen(RgbImage(319, 240)).has_value());
 }
 
 // --- screenshot files
@@ -259,7 +255,7 @@ RgbImage some_screen() {
     set_grid(40, 30);
     move_cursor(3, 7);
     print_text("ZARNO \xdb\xdc\xb0", false);
-    return shown(screen.state().grid, 1, 326, 244);
+    return shown(screen.state().grid, 326, 244);
 }
 
 TEST(Screenshot, ReadsXwdInBothByteOrdersAndBothPixelSizes) {

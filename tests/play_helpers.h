@@ -5,16 +5,18 @@
 
 #include <string>
 
+#include "game/scatter.h"
 #include "screen/headless.h"
+#include "screen/scancodes.h"
 #include "screen/screen.h"
 
 namespace play {
 
-constexpr int left_key = 0x4B;
-constexpr int right_key = 0x4D;
-constexpr int up_key = 0x48;
-constexpr int down_key = 0x50;
-constexpr int space_key = 0x39;
+constexpr int left_key = scancode::left_arrow;
+constexpr int right_key = scancode::right_arrow;
+constexpr int up_key = scancode::up_arrow;
+constexpr int down_key = scancode::down_arrow;
+constexpr int space_key = scancode::space_bar;
 
 // Held keys as a set of bits.
 enum Keys : unsigned { none = 0, left = 1, right = 2, up = 4, down = 8, space = 16 };
@@ -41,8 +43,8 @@ inline void put_code(int row, int column, int code) {
 
 // The random number that makes the scatter pick this column or row, and
 // the one that makes a new truck take this stop mark.
-inline double column_number(int column) { return (column - 5 + 0.5) / 30.0; }
-inline double row_number(int row) { return (row - 7 + 0.5) / 18.0; }
+inline double column_number(int column) { return (column - scatter_left + 0.5) / (scatter_right - scatter_left + 1); }
+inline double row_number(int row) { return (row - scatter_top + 0.5) / (scatter_bottom - scatter_top + 1); }
 inline double stop_number(int stop_mark) { return (stop_mark - 3 + 0.5) / 30.0; }
 
 }  // namespace play

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "game/play_field.h"
+#include "game/scatter.h"
 #include "play_helpers.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
@@ -48,8 +50,9 @@ public:
     int grips() const { return grips_; }
 
 private:
-    static constexpr int top = 6, first_row = 7, bottom = 24, leftmost = 5, rightmost = 35;
-    static constexpr int head = 193, head_left = 218, head_right = 191, cab = 219, bed = 95;
+    static constexpr int top = field::hoist_top_row, first_row = scatter_top, bottom = field::hoist_bottom_row;
+    static constexpr int leftmost = field::hoist_leftmost, rightmost = field::hoist_rightmost;
+    static constexpr int head = 193, head_left = 218, head_right = 191, cab = 219, bed = field::empty_bed;
 
     // --- what the screen shows
 
@@ -82,14 +85,14 @@ private:
             }
         }
 
-        // The truck: its cab on row 25, before the depot.
+        // The truck: its cab on the truck's row, before the depot.
         const int last_truck = truck_;
         truck_ = INT_MIN;
-        for (int c = 1; c <= 37; ++c) {
-            if (read_cell(25, c) == cab) truck_ = c - 3;
+        for (int c = 1; c <= field::truck_last_column; ++c) {
+            if (read_cell(field::truck_row, c) == cab) truck_ = c - 3;
         }
-        waiting_ = truck_ != INT_MIN && truck_ == last_truck && truck_ >= 1 && read_cell(25, truck_ + 1) == bed &&
-                   read_cell(25, truck_ + 2) == bed;
+        waiting_ = truck_ != INT_MIN && truck_ == last_truck && truck_ >= 1 &&
+                   read_cell(field::truck_row, truck_ + 1) == bed && read_cell(field::truck_row, truck_ + 2) == bed;
 
         // An item let go of below the top row stays hanging where it was.
         if (was_carrying && !carrying_ && was_at.row > top && read_cell(was_at.row, was_at.column) == was_holding) {

@@ -10,7 +10,7 @@
 set -e
 cd "$(dirname "$0")/.."
 dir="build/test-clang++"
-folders="game|screen|screens|store"
+folders="game|screen|screens|store|tests/support"
 for arg in "$@"; do
   case "$arg" in
     --all) folders="game|screen|screens|store|tests|bench" ;;

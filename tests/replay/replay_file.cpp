@@ -42,6 +42,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "screen/scancodes.h"
+
 namespace replay {
 
 namespace {
@@ -49,7 +51,11 @@ namespace {
 const struct {
     int scancode;
     const char* name;
-} key_names[] = {{0x4B, "left"}, {0x4D, "right"}, {0x48, "up"}, {0x50, "down"}, {0x39, "space"}};
+} key_names[] = {{scancode::left_arrow, "left"},
+                 {scancode::right_arrow, "right"},
+                 {scancode::up_arrow, "up"},
+                 {scancode::down_arrow, "down"},
+                 {scancode::space_bar, "space"}};
 
 std::string scancode_name(int scancode) {
     for (const auto& k : key_names) {

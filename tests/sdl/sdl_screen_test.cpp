@@ -9,9 +9,11 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/backend.h"
+#include "screen/letterbox.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "screen/sdl_input.h"
@@ -383,11 +385,6 @@ TEST_F(SdlScreen, PictureShowsTheCellsInPaletteColours) {
     EXPECT_EQ(at(0, 8), argb_of(0));
 }
 
-struct PlaceCase {
-    int w, h;
-    SDL_Rect expected;
-};
-
 // The game seeds its numbers before it opens the display; the display's
 // services must draw from that seeded generator, so that every run of the
 // game is not the same game.
@@ -409,18 +406,17 @@ TEST(SdlSeed, SeedGivenBeforeTheDisplayOpensIsKept) {
     EXPECT_NE(first[0], first[1]);
 }
 
-TEST(SdlPicturePlace, LargestWholeFactorCentred) {
-    const PlaceCase cases[] = {
-        {320, 240, {0, 0, 320, 240}},       {640, 480, {0, 0, 640, 480}},        {1000, 700, {180, 110, 640, 480}},
-        {1920, 1080, {320, 60, 1280, 960}}, {2560, 1600, {320, 80, 1920, 1440}}, {639, 479, {159, 119, 320, 240}},
-        {321, 900, {0, 330, 320, 240}},
-    };
-    for (const PlaceCase& c : cases) {
-        const SDL_Rect r = picture_place(c.w, c.h);
-        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
-                  (std::vector<int>{c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
-            << c.w << "x" << c.h;
+// The window places the picture by the one letterbox (tested in
+// tests/letterbox_test.cpp); here only that SDL's rectangle carries it.
+TEST(SdlPicturePlace, IsTheLetterboxAsAnSdlRectangle) {
+    for (const auto& [w, h] : {std::pair{320, 240}, {1000, 700}, {639, 479}, {321, 900}, {200, 100}}) {
+        const SDL_Rect r = picture_place(w, h);
+        const Letterbox box = letterbox(w, h);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{box.left, box.top, box.width, box.height}))
+            << w << "x" << h;
     }
+    const SDL_Rect r = picture_place(1000, 700);
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{180, 110, 640, 480}));
 }
 
 TEST(SdlTitle, FileNameWithoutDirectoryOrExtension) {

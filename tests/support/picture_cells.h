@@ -16,7 +16,7 @@
 #include <string>
 
 #include "screen/char_grid.h"
-#include "screen/screenshot.h"
+#include "tests/support/screenshot.h"
 
 struct PicturePlace {
     int factor = 1;  // each picture pixel is factor x factor screen pixels
@@ -44,22 +44,19 @@ struct DecodedScreen {
     std::string dump() const;
 };
 
-// The place the window gives the picture in an area of this size: the
-// largest whole factor that fits, centred; nullopt when 320x240 does not fit.
-std::optional<PicturePlace> centred_place(int width, int height);
-
 // Reads the cells at a known place (which must fit in the image).
 DecodedScreen decode_at(const RgbImage& image, PicturePlace place);
 
 // Finds the picture in a screenshot and reads its cells. The window always
-// scales by the largest whole factor that fits: the centred place first,
+// places it by letterbox (screen/letterbox.h): that place first,
 // then places a pixel or two off it; the first place where every cell
 // matches wins, else the one with the fewest unmatched cells. Nullopt when
 // the image is smaller than 320x240.
 std::optional<DecodedScreen> decode_screen(const RgbImage& image);
 
-// The picture as a screen of this size shows it: scaled, centred, black bars.
-RgbImage show_picture(const Picture& picture, int factor, int width, int height);
+// The picture as a window of this size shows it: placed by letterbox, black
+// bars around it.
+RgbImage show_picture(const Picture& picture, int width, int height);
 
 // Whether two cells give the same pixels.
 bool cells_look_alike(const Cell& a, const Cell& b);

@@ -1,4 +1,4 @@
-#include "screen/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "screen/picture_cells.h"
+#include "tests/support/picture_cells.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "screen/cp437_unicode.h"
 #include "screen/font.h"
+#include "screen/letterbox.h"
 
 namespace {
 
@@ -152,12 +153,6 @@ std::string DecodedScreen::dump() const {
     return text() + "-- foreground\n" + foregrounds() + "-- background\n" + backgrounds();
 }
 
-std::optional<PicturePlace> centred_place(int width, int height) {
-    const int factor = std::min(width / picture_width, height / picture_height);
-    if (factor < 1) return std::nullopt;
-    return PicturePlace{factor, (width - picture_width * factor) / 2, (height - picture_height * factor) / 2};
-}
-
 DecodedScreen decode_at(const RgbImage& image, PicturePlace place) {
     DecodedScreen s;
     s.place = place;
@@ -175,14 +170,15 @@ DecodedScreen decode_at(const RgbImage& image, PicturePlace place) {
 }
 
 std::optional<DecodedScreen> decode_screen(const RgbImage& image) {
-    const auto centre = centred_place(image.width, image.height);
-    if (!centre) return std::nullopt;
+    const Letterbox box = letterbox(image.width, image.height);
+    if (!box.fits) return std::nullopt;
+    const PicturePlace centre{box.factor, box.left, box.top};
     // Nearest offsets first: a renderer may round the centre either way.
     std::vector<PicturePlace> places;
     for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) places.push_back({centre->factor, centre->left + dx, centre->top + dy});
+        for (int dx = -2; dx <= 2; ++dx) places.push_back({centre.factor, centre.left + dx, centre.top + dy});
     const auto distance = [&](const PicturePlace& p) {
-        return std::abs(p.left - centre->left) + std::abs(p.top - centre->top);
+        return std::abs(p.left - centre.left) + std::abs(p.top - centre.top);
     };
     std::stable_sort(places.begin(), places.end(),
                      [&](const PicturePlace& a, const PicturePlace& b) { return distance(a) < distance(b); });
@@ -196,14 +192,14 @@ std::optional<DecodedScreen> decode_screen(const RgbImage& image) {
     return best;
 }
 
-RgbImage show_picture(const Picture& picture, int factor, int width, int height) {
+RgbImage show_picture(const Picture& picture, int width, int height) {
     RgbImage image(width, height);  // black
-    const int left = (width - picture_width * factor) / 2;
-    const int top = (height - picture_height * factor) / 2;
-    for (int y = 0; y < picture_height * factor; ++y) {
-        for (int x = 0; x < picture_width * factor; ++x) {
-            const int sx = left + x;
-            const int sy = top + y;
+    const Letterbox box = letterbox(width, height);
+    const int factor = box.factor;
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            const int sx = box.left + x;
+            const int sy = box.top + y;
             if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
             const std::uint8_t index =
                 picture[static_cast<std::size_t>(y / factor) * picture_width + static_cast<std::size_t>(x / factor)];

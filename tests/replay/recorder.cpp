@@ -30,10 +30,10 @@
 #include "game/main_loop.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
-#include "test_player.h"
 #include "tests/replay/replay_file.h"
 #include "tests/replay/replayer.h"
 #include "tests/replay/work_dir.h"
+#include "tests/test_player.h"
 
 namespace {
 

@@ -9,14 +9,34 @@
 // the picture was found. Exit code 0 when every cell is a glyph of the font
 // in palette colours, 1 when some are not (the dump still follows), 2 when
 // the file cannot be read or holds no 320x240 picture.
-#include <cstdio>
+#include <charconv>
 #include <iostream>
 #include <string>
+#include <string_view>
 
-#include "screen/picture_cells.h"
-#include "screen/screenshot.h"
+#include "tests/support/picture_cells.h"
+#include "tests/support/screenshot.h"
 
 namespace {
+
+// "FACTOR,LEFT,TOP" as three whole numbers, nothing else.
+std::optional<PicturePlace> parse_place(std::string_view text) {
+    PicturePlace p;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    int* const fields[] = {&p.factor, &p.left, &p.top};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (at == end || *at != ',') return std::nullopt;
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, *fields[i]);
+        if (error != std::errc{}) return std::nullopt;
+        at = next;
+    }
+    if (at != end) return std::nullopt;
+    return p;
+}
 
 int usage() {
     std::cerr << "usage: zarno_screen_cells [--place] [--at FACTOR,LEFT,TOP] FILE|-\n";
@@ -34,9 +54,8 @@ int main(int argc, char** argv) {
         if (arg == "--place") {
             show_place = true;
         } else if (arg == "--at" && i + 1 < argc) {
-            PicturePlace p;
-            if (std::sscanf(argv[++i], "%d,%d,%d", &p.factor, &p.left, &p.top) != 3 || p.factor < 1) return usage();
-            at = p;
+            at = parse_place(argv[++i]);
+            if (!at || at->factor < 1) return usage();
         } else if (path.empty() && (arg == "-" || arg[0] != '-')) {
             path = arg;
         } else {

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Fails if a program defines a symbol of the test-only code: the screenshot
+# decoder (tests/support), the headless screen (screen/headless.*) or the
+# replays (tests/replay). The shipped zarno and zarnow must carry none of it.
+#
+#   tools/check_shipped_symbols.sh PROGRAM...
+test_only='decode_screen\(|decode_at\(|parse_screenshot\(|read_screenshot\(|show_picture\(|DecodedScreen|RgbImage|HeadlessScreen|replay::'
+status=0
+for program in "$@"; do
+  if ! symbols="$(nm -C --defined-only "$program")"; then
+    echo "cannot read the symbols of $program"
+    exit 2
+  fi
+  found="$(printf '%s\n' "$symbols" | grep -E "$test_only" | head -n 5)"
+  if [ -n "$found" ]; then
+    echo "$program links test-only code:"
+    printf '%s\n' "$found"
+    status=1
+  else
+    echo "$program: no test-only code"
+  fi
+done
+exit $status
