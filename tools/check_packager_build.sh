@@ -20,7 +20,7 @@ cmake -S . -B "$dir/tree" -DCMAKE_BUILD_TYPE=Release $hidden >"$out" 2>&1 || { c
 for left in "the tests (missing: GoogleTest" "the benchmarks (missing: Google Benchmark"; do
   grep -qF "Left out: $left" "$out" || { cat "$out"; fail "the configure step does not say: Left out: $left"; }
 done
-cmake --build "$dir/tree" -j "$(nproc)" >"$dir/build.txt" 2>&1 || { cat "$dir/build.txt"; fail "build"; }
+cmake --build "$dir/tree" -j "${ZARNO_JOBS:-$(nproc)}" >"$dir/build.txt" 2>&1 || { cat "$dir/build.txt"; fail "build"; }
 built="$(find "$dir/tree" -path "$dir/tree/CMakeFiles" -prune -o -type f -perm -u+x -print \
   | sed "s|^$dir/tree/||" | sort | tr '\n' ' ')"
 [ "$built" = "zarno zarnow " ] || fail "built [$built], not [zarno zarnow ]"
@@ -36,6 +36,7 @@ done
 if cmake -S . -B "$dir/asked" -DZARNO_TESTS=ON $hidden >"$out" 2>&1; then
   fail "ZARNO_TESTS=ON configured without GoogleTest"
 fi
-{ grep -q "ZARNO_TESTS=ON asks for the tests, but these are missing:" "$out" && grep -q "GoogleTest (libgtest-dev)" "$out"; } \
+# CMake wraps the message: read it as one line.
+tr -s '\n ' '  ' <"$out" | grep -q "ZARNO_TESTS=ON asks for the tests, but these are missing: GoogleTest (libgtest-dev)" \
   || { cat "$out"; fail "ZARNO_TESTS=ON without GoogleTest does not say so"; }
 echo "packager's build: zarno and zarnow only, installed stripped; ZARNO_TESTS=ON without GoogleTest refused"

@@ -12,7 +12,7 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
-jobs="$(nproc)"
+jobs="${ZARNO_JOBS:-$(nproc)}"  # parallel jobs: all cores unless ZARNO_JOBS says otherwise
 everything="-DZARNO_WERROR=ON -DZARNO_TESTS=ON -DZARNO_BENCHMARKS=ON -DZARNO_FUZZ=OFF"
 for compiler in g++ clang++; do
   dir="build/test-$compiler"
