@@ -14,4 +14,6 @@ constexpr int scatter_right = 34;
 // a column, then a row; a cell is taken only when it and both its row
 // neighbours hold spaces. Stops early, without another draw, once no cell of
 // the area could take an item. Gives the number of items placed.
+// The late stages ask for more than random placement can always fit, and
+// drawing on would never end.
 int scatter_items(int letter_count, int item_count);

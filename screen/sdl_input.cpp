@@ -29,6 +29,7 @@ bool is_enter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_RETURN
 InputAction key_down(const SDL_KeyboardEvent& event) {
     InputAction action;
     const SDL_Keysym& key = event.keysym;
+    // Alt+Enter is the window's: never Enter to the game, one switch however long it is held.
     if (is_enter(key.sym) && (key.mod & KMOD_ALT)) {
         action.toggle_full_screen = event.repeat == 0;
         return action;
@@ -47,6 +48,7 @@ InputAction window_event(const SDL_WindowEvent& event) {
     InputAction action;
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: action.keys.push_back(close_key); break;
+        // A key let go in another window is never reported up: forget them all.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: action.clear_held = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -134,6 +136,7 @@ int extended_key_code(const SDL_Keysym& key) {
     if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10)
         return 59 + (key.scancode - SDL_SCANCODE_F1);
     switch (key.scancode) {
+        // The PC keyboard BIOS's codes, not the scancodes: 87 and 88 are its Shift+F4 and Shift+F5.
         case SDL_SCANCODE_F11: return 133;
         case SDL_SCANCODE_F12: return 134;
         case SDL_SCANCODE_UP:

@@ -71,6 +71,9 @@ void quit_confirmation(GameState& state, std::int32_t& escape_flag) {
 
     // Y leaves the game; N or Escape goes back to play. Every other key is
     // read and thrown away while the status line keeps being redrawn.
+    // Held keys are not asked here: an arrow or space tapped in the last
+    // quarter second before the next frame acts once there, as any tap does
+    // (HeldKeys::tap_memory); older taps are forgotten.
     const std::string answers{"\x1bYN"};
     for (;;) {
         const std::string key = upper_case(read_key());

@@ -178,6 +178,7 @@ void load_high_score(std::int32_t& high_score) {
         save_high_score(first_high_score);
         return;
     }
+    // Read even when this user may not write it (read-only, say): its score counts all the same.
     // Non-blocking, so that whatever took the file's place since the look above cannot hold the game up.
     const int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;

@@ -119,6 +119,7 @@ std::int32_t read_integer_item(ItemCursor& cursor) { return integer_from_item(re
 //   first other character; a fraction is rounded to the nearest integer, an exact half to the even neighbour;
 //   no digits give 0. There are no exponents: "1E3" is 1 and "2.5E3" is 2;
 // - a value beyond the 32-bit range is held at the nearest limit.
+//   Based digits have no sign, so "&HFFFFFFFF" is 2147483647, not -1.
 std::int32_t integer_from_item(std::string_view item) {
     std::size_t start = 0;
     while (start < item.size() && is_blank(item[start])) ++start;

@@ -138,6 +138,40 @@ INSTANTIATE_TEST_SUITE_P(MainLoop, FrameQuitAnswer, testing::Values("n", "N", "\
                              return std::string(info.param[0] == 27 ? "escape" : info.param);
                          });
 
+// The quit box reads no held keys. A tap made while it is up counts in the
+// first frame after it only if it is no older than a quarter second then,
+// as any tap: here the box reads N at 1010.08 and closes at 1010.17, and the
+// next frame asks for the keys at 1010.26.
+struct TapInBoxCase {
+    const char* name;
+    double tap_at;  // the right arrow, down for 10 ms
+    int column;     // the hoist's column after the first frame after the box
+};
+class TapInQuitBox : public MainLoop, public testing::WithParamInterface<TapInBoxCase> {};
+
+TEST_P(TapInQuitBox, ActsAfterTheBoxOnlyWhenRecent) {
+    start_stage(70);
+    play_frame(game_);
+    ASSERT_EQ(game_.play.hoist.column, 5);
+    screen_.type(start + 0.05, "\x1b");
+    screen_.type(start + 10.0, "n");
+    screen_.hold(start + GetParam().tap_at, 77, 0.01);
+    play_frame(game_);
+    ASSERT_EQ(game_.state.escape_flag, no);
+    ASSERT_GT(screen_.time() - 0.09, start + GetParam().tap_at + 0.01);  // the box was up at the tap
+    ASSERT_EQ(game_.play.hoist.column, 5);
+    play_frame(game_);
+    EXPECT_EQ(game_.play.hoist.column, GetParam().column);
+    play_frame(game_);
+    EXPECT_EQ(game_.play.hoist.column, GetParam().column);  // once only
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLoop, TapInQuitBox,
+                         testing::Values(TapInBoxCase{"with_the_answer", 10.05, 6},
+                                         TapInBoxCase{"half_a_second_before", 9.5, 5},
+                                         TapInBoxCase{"while_it_went_up", 0.5, 5}),
+                         [](const testing::TestParamInfo<TapInBoxCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MainLoop, YesInTheQuitBoxEndsThePlayLoopWithoutTimeOver) {
     start_stage(70);
     screen_.type(start + 1.0, "\x1b");

@@ -2,10 +2,32 @@
 # Installs the Debian packages the game needs, when missing: with "play",
 # only what building and running it takes; otherwise also everything its
 # tests, checks and benchmarks use.
+#
+# Every package a step of tools/play.sh, tools/test.sh or bench/run_all.py
+# needs is named here, even one most desktops already have: a fresh minimal
+# Debian 12 has none of them.
+#   cmake make g++ libsdl2-dev libx11-dev
+#                               the two programs (the X11 wait reads Xlib's queue)
+#   clang libclang-rt-14-dev    the clang build, the sanitizers and libFuzzer
+#   clang-tidy                  tools/static_checks.sh (run-clang-tidy)
+#   clang-format                the code's layout (.clang-format)
+#   googletest libgtest-dev     the unit, headless, replay and SDL tests
+#   libbenchmark-dev            bench/*_bench.cpp
+#   xvfb xdotool x11-utils x11-apps
+#                               the real window under Xvfb: the server, key
+#                               events, xwininfo/xprop/xdpyinfo, xwd screenshots
+#   evilwm xfonts-base xfonts-75dpi
+#                               the window manager of window.full_screen_window_manager;
+#                               it will not start without its X core font
+#                               "variable" (xfonts-base's alias for a Helvetica
+#                               that only xfonts-75dpi has)
+#   python3                     the window tests, the packaging checks, the icon
+#   seabios                     tools/extract_font.py reads its VGA BIOS image
+#   desktop-file-utils          desktop-file-validate for zarnow.desktop
 set -e
-play="cmake make g++ libsdl2-dev"
-packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev libx11-dev
-  xvfb xdotool x11-utils x11-apps evilwm python3 seabios desktop-file-utils"
+play="cmake make g++ libsdl2-dev libx11-dev"
+packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi python3 seabios desktop-file-utils"
 [ "${1:-}" = play ] && packages="$play"
 missing=""
 for p in $packages; do
@@ -13,6 +35,14 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 echo "installing:$missing"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+elif command -v sudo >/dev/null; then
+  sudo="sudo"
+else
+  echo "these Debian packages are missing and there is no sudo to install them with; as root, run:" >&2
+  echo "  apt-get install --no-install-recommends$missing" >&2
+  exit 1
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,42 @@
+#!/bin/sh
+# A packager's build, with nothing but a compiler, CMake and SDL2: the plain
+# configure and build with GoogleTest, Google Benchmark and Python hidden
+# from CMake must make both programs and nothing else, a Release install
+# must hold them stripped beside the desktop entry and the icon, and asking
+# for the tests without GoogleTest must stop the configure step, naming it.
+#
+#   tools/check_packager_build.sh [build-dir]    (default build/packager)
+set -e
+cd "$(dirname "$0")/.."
+dir="${1:-build/packager}"
+hidden="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON"
+fail() { echo "FAIL packager's build: $*" >&2; exit 1; }
+rm -rf "$dir"
+mkdir -p "$dir"
+out="$dir/configure.txt"
+# shellcheck disable=SC2086 # $hidden is a list of options
+cmake -S . -B "$dir/tree" -DCMAKE_BUILD_TYPE=Release $hidden >"$out" 2>&1 || { cat "$out"; fail "configure"; }
+for left in "the tests (missing: GoogleTest" "the benchmarks (missing: Google Benchmark"; do
+  grep -qF "Left out: $left" "$out" || { cat "$out"; fail "the configure step does not say: Left out: $left"; }
+done
+cmake --build "$dir/tree" -j "${ZARNO_JOBS:-$(nproc)}" >"$dir/build.txt" 2>&1 || { cat "$dir/build.txt"; fail "build"; }
+built="$(find "$dir/tree" -path "$dir/tree/CMakeFiles" -prune -o -type f -perm -u+x -print \
+  | sed "s|^$dir/tree/||" | sort | tr '\n' ' ')"
+[ "$built" = "zarno zarnow " ] || fail "built [$built], not [zarno zarnow ]"
+cmake --install "$dir/tree" --prefix "$PWD/$dir/prefix" >/dev/null
+for file in bin/zarno bin/zarnow share/applications/zarnow.desktop share/icons/hicolor/128x128/apps/zarnow.png; do
+  [ -f "$dir/prefix/$file" ] || fail "no $file in the install"
+done
+for program in zarno zarnow; do
+  readelf -S "$dir/prefix/bin/$program" | grep -q '\.symtab' && fail "bin/$program is installed with its symbols"
+  readelf -S "$dir/tree/$program" | grep -q '\.symtab' || fail "$program in the build tree has no symbols to strip"
+done
+# shellcheck disable=SC2086
+if cmake -S . -B "$dir/asked" -DZARNO_TESTS=ON $hidden >"$out" 2>&1; then
+  fail "ZARNO_TESTS=ON configured without GoogleTest"
+fi
+# CMake wraps the message: read it as one line.
+tr -s '\n ' '  ' <"$out" | grep -q "ZARNO_TESTS=ON asks for the tests, but these are missing: GoogleTest (libgtest-dev)" \
+  || { cat "$out"; fail "ZARNO_TESTS=ON without GoogleTest does not say so"; }
+echo "packager's build: zarno and zarnow only, installed stripped; ZARNO_TESTS=ON without GoogleTest refused"
