@@ -50,19 +50,19 @@ def main():
             if not (os.path.isfile(path) and os.access(path, os.X_OK)):
                 problems.append("no executable bin/%s" % program)
         desktop = os.path.join(prefix, "share", "applications", "zarnow.desktop")
-        icon = os.path.join(prefix, "share", "icons", "hicolor", "128x128", "apps", "zarnow.png")
+        icon = os.path.join(prefix, "share", "icons", "hicolor", "128x128", "apps", "zarno.png")
         if not os.path.isfile(desktop):
             problems.append("no share/applications/zarnow.desktop")
         elif open(desktop, "rb").read() != open(source_desktop, "rb").read():
             problems.append("installed zarnow.desktop differs from the source")
         else:
             entry = dict(line.split("=", 1) for line in open(desktop).read().splitlines() if "=" in line)
-            for key, value in (("Exec", "zarnow"), ("Icon", "zarnow"), ("Type", "Application"),
+            for key, value in (("Exec", "zarnow"), ("Icon", "zarno"), ("Type", "Application"),
                                ("Terminal", "false"), ("Categories", "Game;ArcadeGame;")):
                 if entry.get(key) != value:
                     problems.append("%s=%s, not %s" % (key, entry.get(key), value))
         if not os.path.isfile(icon):
-            problems.append("no share/icons/hicolor/128x128/apps/zarnow.png")
+            problems.append("no share/icons/hicolor/128x128/apps/zarno.png")
         else:
             problems += png_problems(icon, 128)
         installed = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, fs in os.walk(prefix) for f in fs)
