@@ -21,7 +21,8 @@ void set_window_icon(SDL_Window* window) {
         SDL_CreateRGBSurfaceWithFormat(0, window_icon_size, window_icon_size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     for (int y = 0; y < window_icon_size; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * icon->pitch);
         for (int x = 0; x < window_icon_size; ++x) {
             const char digit = window_icon_rows[static_cast<std::size_t>(y)][x];
             const int index = digit <= '9' ? digit - '0' : digit - 'a' + 10;
