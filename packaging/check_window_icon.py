@@ -3,7 +3,7 @@
 window manager, no desktop entry) the window's _NET_WM_ICON is the 64x64
 picture tools/make_icon.py draws, pixel for pixel.
 
-    check_window_icon.py PROGRAM CELLS_TOOL
+    check_window_icon.py PROGRAM
 """
 
 import os
@@ -24,8 +24,9 @@ def expected_icon():
 
 
 def main():
-    program, cells = sys.argv[1:3]
-    with xsession.Xvfb(640, 480) as x, xsession.Game(x, program, cells,
+    program = sys.argv[1]
+    # No screenshot is read back here, so the game needs no cells tool.
+    with xsession.Xvfb(640, 480) as x, xsession.Game(x, program, os.devnull,
                                                      env={"SDL_RENDER_DRIVER": "software"}) as game:
         window = game.wait_for_window()
         said = x.run(["xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "=$0+\n",
