@@ -128,6 +128,8 @@ SdlScreenStats SdlBackend::stats() const {
     s.last_present_end = last_present_end_;
     s.bells_rung = bell_.rung();
     s.bells_sounded = bell_.sounded();
+    s.controllers = controllers_.open_count();
+    s.longest_sleep_without_pump = longest_sleep_without_pump();
     if (video_.is_open()) {
         s.full_screen = (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         s.refresh_interval = video_.refresh_interval();

@@ -45,8 +45,8 @@ public:
         // the device a controller SDL knows, or a joystick it does not.
         desc.vendor_id = 0x1234;
         desc.product_id = 0x5678;
-        index_ = SDL_JoystickAttachVirtualEx(&desc);
-        if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
         sleep_ms(20);  // the backend hears of it and opens it
     }
     ~VirtualPad() { unplug(); }
@@ -66,14 +66,16 @@ public:
     }
     void unplug() {
         if (!joystick_) return;
+        // Device indices shift as devices go: this one's is looked up anew.
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
         SDL_JoystickClose(joystick_);
-        SDL_JoystickDetachVirtual(index_);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
         joystick_ = nullptr;
         sleep_ms(20);
     }
 
 private:
-    int index_ = -1;
     SDL_Joystick* joystick_ = nullptr;
 };
 
@@ -209,6 +211,25 @@ TEST_F(SdlController, DpadAndStickHoldingOneArrowLetGoTogether) {
 }
 
 // --- coming and going --------------------------------------------------------
+
+// Controller events do not come through the X connection that the display
+// sleeps on: SDL must be asked for them often while one is plugged in, and
+// now and then for one to be plugged in.
+TEST_F(SdlController, SleepsShortWhileAControllerIsOpen) {
+    EXPECT_EQ(sdl_screen_stats().controllers, 0);
+    EXPECT_DOUBLE_EQ(sdl_screen_stats().longest_sleep_without_pump, 1.0);
+    {
+        VirtualPad pad;
+        VirtualPad another;
+        EXPECT_EQ(sdl_screen_stats().controllers, 2);
+        EXPECT_DOUBLE_EQ(sdl_screen_stats().longest_sleep_without_pump, 0.025);
+        pad.unplug();
+        EXPECT_EQ(sdl_screen_stats().controllers, 1);
+        EXPECT_DOUBLE_EQ(sdl_screen_stats().longest_sleep_without_pump, 0.025);
+    }
+    EXPECT_EQ(sdl_screen_stats().controllers, 0);
+    EXPECT_DOUBLE_EQ(sdl_screen_stats().longest_sleep_without_pump, 1.0);
+}
 
 TEST_F(SdlController, UnpluggedWhileHeldLetsGo) {
     VirtualPad pad;
