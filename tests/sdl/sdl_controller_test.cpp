@@ -247,6 +247,20 @@ TEST_F(SdlController, UnpluggedWhileHeldLetsGo) {
     EXPECT_EQ(read_all(), Keys{"\x1b"});
 }
 
+TEST_F(SdlController, ControllerPluggedInBeforeTheStartPlays) {
+    close_sdl_screen();
+    // SDL's joystick subsystem up before the game's display, so that the
+    // virtual controller is there when the game starts.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    VirtualPad pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    open();
+    EXPECT_EQ(sdl_screen_stats().controllers, 1);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(key_held(57));
+    EXPECT_EQ(read_all(), Keys{" "});
+}
+
 TEST_F(SdlController, FocusChangeLetsGoOfControllerKeysToo) {
     VirtualPad pad;
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
