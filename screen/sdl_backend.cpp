@@ -12,12 +12,20 @@
 
 #include "screen/backend.h"
 #include "screen/sdl_audio.h"
+#include "screen/sdl_controller.h"
 #include "screen/sdl_input.h"
 #include "screen/sdl_screen.h"
 #include "screen/sdl_video.h"
 #include "screen/sdl_x11_wait.h"
 
 namespace {
+
+constexpr double pump_interval = 0.001;
+// SDL settles a change of the input focus only when it is pumped, so it is
+// pumped this often even when the server has sent nothing.
+constexpr double idle_pump_interval = 0.1;
+constexpr double controller_pump_interval = 0.025;
+constexpr double hot_plug_pump_interval = 1.0;
 
 class SdlBackend final : public Backend {
 public:
@@ -31,6 +39,11 @@ public:
     void bell() override { bell_.ring(); }
     void hide_pointer() override { video_.hide_pointer(); }
     void close() override;
+    // The longest the backend may sleep without pumping SDL for the
+    // controllers' sake: their events do not come through the X connection
+    // but are read by SDL when it is pumped, so with a controller open SDL is
+    // pumped every 25 ms; with none every second, to notice one plugged in.
+    double longest_sleep_without_pump() const;
 
 private:
     void handle(const SDL_Event& event);
@@ -42,10 +55,15 @@ private:
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
     void present_if_due();
     void present();
+    void open_controllers();
+    // Seconds between two pumps of SDL when nothing has come from the server.
+    double pump_period() const { return std::min(idle_pump_interval, longest_sleep_without_pump()); }
 
     Services services_;
     SdlVideo video_;
     SdlBell bell_;
+    SdlControllers controllers_;
+    bool controllers_up_ = false;
     std::optional<X11Connection> x11_;
     bool sdl_up_ = false;
     bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
@@ -57,11 +75,6 @@ private:
     std::uint64_t presents_ = 0;
     double present_seconds_ = 0;
 };
-
-constexpr double pump_interval = 0.001;
-// SDL settles a change of the input focus only when it is pumped, so it is
-// pumped this often even when the server has sent nothing.
-constexpr double idle_pump_interval = 0.1;
 
 std::unique_ptr<SdlBackend> display;
 
@@ -81,11 +94,28 @@ bool SdlBackend::open(bool full_screen) {
     services_.random = std::exchange(services().random, std::make_unique<StandardRandom>());
     install_services(&services_);
     present();
+    open_controllers();
     return true;
+}
+
+// After the first picture: it need not wait for the controllers. Controllers
+// already plugged in arrive as events, as later ones do.
+void SdlBackend::open_controllers() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        controllers_up_ = true;
+    } else {
+        std::fprintf(stderr, "%s: no game controllers: %s\n", program_invocation_short_name, SDL_GetError());
+    }
+}
+
+double SdlBackend::longest_sleep_without_pump() const {
+    if (controllers_.open_count() > 0) return controller_pump_interval;
+    return controllers_up_ ? hot_plug_pump_interval : std::numeric_limits<double>::infinity();
 }
 
 void SdlBackend::close() {
     bell_.close();
+    controllers_.close();
     video_.close();
     if (sdl_up_) SDL_Quit();
     sdl_up_ = false;
@@ -98,6 +128,8 @@ SdlScreenStats SdlBackend::stats() const {
     s.last_present_end = last_present_end_;
     s.bells_rung = bell_.rung();
     s.bells_sounded = bell_.sounded();
+    s.controllers = controllers_.open_count();
+    s.longest_sleep_without_pump = longest_sleep_without_pump();
     if (video_.is_open()) {
         s.full_screen = (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         s.refresh_interval = video_.refresh_interval();
@@ -110,7 +142,14 @@ void SdlBackend::handle(const SDL_Event& event) {
     for (const std::string& key : action.keys) services_.keys.push(key);
     if (action.press >= 0) services_.held.press(action.press, now());
     if (action.release >= 0) services_.held.release(action.release);
-    if (action.clear_held) services_.held.clear();
+    if (action.clear_held) {
+        services_.held.clear();
+        controllers_.forget_held();
+    }
+    const KeyChanges pad = controllers_.handle(event);
+    for (const std::string& key : pad.keys) services_.keys.push(key);
+    for (const int scancode : pad.presses) services_.held.press(scancode, now());
+    for (const int scancode : pad.releases) services_.held.release(scancode);
     if (action.toggle_full_screen && video_.is_open()) {
         video_.toggle_full_screen();
         redraw_ = true;
@@ -142,7 +181,7 @@ void SdlBackend::pump() {
     const double t = now();
     if (!x11_) {
         if (t - last_pump_ >= pump_interval) pump_now();
-    } else if (pump_due_ || t - last_pump_ >= idle_pump_interval) {
+    } else if (pump_due_ || t - last_pump_ >= pump_period()) {
         pump_now();
     } else if (t - last_look_ >= pump_interval) {
         last_look_ = t;
@@ -157,10 +196,10 @@ bool SdlBackend::x11_wait(int milliseconds) {
         pump_now();
         return true;
     }
-    const int until_idle_pump = static_cast<int>(std::ceil((last_pump_ + idle_pump_interval - now()) * 1000));
+    const int until_idle_pump = static_cast<int>(std::ceil((last_pump_ + pump_period() - now()) * 1000));
     const bool news = x11_->wait(std::clamp(until_idle_pump, 0, milliseconds));
     last_look_ = now();
-    if (news || now() - last_pump_ >= idle_pump_interval) {
+    if (news || now() - last_pump_ >= pump_period()) {
         pump_now();
         return true;
     }

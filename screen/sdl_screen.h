@@ -25,6 +25,9 @@ struct SdlScreenStats {
     int bells_sounded = 0;        // of these, queued on an audio device
     bool full_screen = false;     // the window fills its display now
     double refresh_interval = 0;  // seconds between two presents at most
+    int controllers = 0;          // game controllers open
+    // The longest the display sleeps without asking SDL for controller news.
+    double longest_sleep_without_pump = 0;
 };
 // Zeroes when no SDL display is open.
 SdlScreenStats sdl_screen_stats();

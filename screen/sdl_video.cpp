@@ -5,6 +5,7 @@
 
 #include "screen/letterbox.h"
 #include "screen/palette.h"
+#include "screen/window_icon.h"
 
 namespace {
 // argb_of for every index, looked up once per pixel.
@@ -13,6 +14,25 @@ constexpr std::array<std::uint32_t, 256> argb_table = [] {
     for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = argb_of(static_cast<std::uint8_t>(i));
     return table;
 }();
+
+// The game's icon on the window itself, for task bars and window switchers
+// on desktops that show no menu entry of it.
+void set_window_icon(SDL_Window* window) {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormat(0, window_icon_size, window_icon_size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    for (int y = 0; y < window_icon_size; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * icon->pitch);
+        for (int x = 0; x < window_icon_size; ++x) {
+            const char digit = window_icon_rows[static_cast<std::size_t>(y)][x];
+            const int index = digit <= '9' ? digit - '0' : digit - 'a' + 10;
+            row[x] = argb_table[static_cast<std::size_t>(index)];
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 }  // namespace
 
 SDL_Rect picture_place(int output_width, int output_height) {
@@ -37,6 +57,7 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     window_ = SDL_CreateWindow(title.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
+    set_window_icon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return false;
     // No alpha: the picture is opaque, and a texture with alpha would be

@@ -25,11 +25,12 @@ built="$(find "$dir/tree" -path "$dir/tree/CMakeFiles" -prune -o -type f -perm -
   | sed "s|^$dir/tree/||" | sort | tr '\n' ' ')"
 [ "$built" = "zarno zarnow " ] || fail "built [$built], not [zarno zarnow ]"
 cmake --install "$dir/tree" --prefix "$PWD/$dir/prefix" >/dev/null
-for file in bin/zarno bin/zarnow share/applications/zarnow.desktop share/icons/hicolor/128x128/apps/zarnow.png; do
+for file in games/zarno games/zarnow share/applications/zarno.desktop share/icons/hicolor/128x128/apps/zarno.png \
+    share/man/man6/zarno.6.gz; do
   [ -f "$dir/prefix/$file" ] || fail "no $file in the install"
 done
 for program in zarno zarnow; do
-  readelf -S "$dir/prefix/bin/$program" | grep -q '\.symtab' && fail "bin/$program is installed with its symbols"
+  readelf -S "$dir/prefix/games/$program" | grep -q '\.symtab' && fail "games/$program is installed with its symbols"
   readelf -S "$dir/tree/$program" | grep -q '\.symtab' || fail "$program in the build tree has no symbols to strip"
 done
 # shellcheck disable=SC2086

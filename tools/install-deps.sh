@@ -23,11 +23,15 @@
 #                               that only xfonts-75dpi has)
 #   python3                     the window tests, the packaging checks, the icon
 #   seabios                     tools/extract_font.py reads its VGA BIOS image
-#   desktop-file-utils          desktop-file-validate for zarnow.desktop
+#   desktop-file-utils          desktop-file-validate for zarno.desktop
+#   dpkg-dev lintian appstream man-db groff-base
+#                               the Debian package (dpkg-shlibdeps), its check, the
+#                               AppStream metadata's, the manual pages'
 set -e
 play="cmake make g++ libsdl2-dev libx11-dev"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi python3 seabios desktop-file-utils"
+  xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi python3 seabios desktop-file-utils
+  dpkg-dev lintian appstream man-db groff-base"
 [ "${1:-}" = play ] && packages="$play"
 missing=""
 for p in $packages; do

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Draws zarnow's icon with the game's own font and palette: the hoist under
-its rail holding an A, a B and a block on the field, the road below; 8x8
-cells scaled twice into a 128x128 PNG.
+"""Draws the game's icon with its own font and palette: the hoist under its
+rail holding an A over the field, the road below. One picture per size a
+desktop asks for (smaller sizes show fewer cells, so that every glyph keeps
+its own pixels), a scalable SVG of the 64-pixel picture, and the same
+picture as palette indices in C++ for the window's own icon.
 
-    python3 tools/make_icon.py packaging/zarnow.png
-    python3 tools/make_icon.py --check packaging/zarnow.png
+    python3 tools/make_icon.py           # writes every file below
+    python3 tools/make_icon.py --check   # fails when a committed file is not what this draws
 
-The PNG is committed; run this again only when the picture should change.
---check fails when the committed PNG is not what this draws.
+Writes packaging/icons/hicolor/NxN/apps/zarno.png, packaging/icons/hicolor/
+scalable/apps/zarno.svg and screen/window_icon.cpp. The files are committed;
+run this again only when the picture should change.
 """
 
 import os
@@ -17,19 +20,61 @@ import sys
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCALE = 2
+ICONS = os.path.join("packaging", "icons", "hicolor")
+WINDOW_ICON = os.path.join("screen", "window_icon.cpp")
 BACKGROUND = 1  # blue, as a stage's field
 
-# (row, column, code, foreground) on an 8x8-cell picture, rows and columns from 1.
-CELLS = (
-    [(1, c, 196, 7) for c in range(1, 9)]              # the rail
-    + [(2, 3, 27, 8), (2, 4, 179, 8), (2, 5, 26, 8)]   # the trolley, free to travel
-    + [(3, 4, 179, 8)]                                 # the cable
-    + [(4, 3, 218, 7), (4, 4, 193, 7), (4, 5, 191, 7)]  # the head
-    + [(5, 3, ord("\\"), 7), (5, 4, ord("A"), 13), (5, 5, ord("/"), 7)]  # claws holding an A
-    + [(7, 2, ord("B"), 12), (7, 7, ord("*"), 0)]
-    + [(8, c, 223, 8) for c in range(1, 9)]            # the road
+
+def cell(row, column, code, foreground):
+    """A glyph on the grid of 8x8 cells, rows and columns from 1."""
+    return ((row - 1) * 8, (column - 1) * 8, code, foreground)
+
+
+# (y, x, code, foreground): glyphs at pixel positions, clipped to the picture.
+# The whole scene, 8x8 cells.
+SCENE = (
+    [cell(1, c, 196, 7) for c in range(1, 9)]              # the rail
+    + [cell(2, 3, 27, 8), cell(2, 4, 179, 8), cell(2, 5, 26, 8)]   # the trolley, free to travel
+    + [cell(3, 4, 179, 8)]                                 # the cable
+    + [cell(4, 3, 218, 7), cell(4, 4, 193, 7), cell(4, 5, 191, 7)]  # the head
+    + [cell(5, 3, ord("\\"), 7), cell(5, 4, ord("A"), 13), cell(5, 5, ord("/"), 7)]  # claws holding an A
+    + [cell(7, 2, ord("B"), 12), cell(7, 7, ord("*"), 0)]
+    + [cell(8, c, 223, 8) for c in range(1, 9)]            # the road
 )
+# 6x6 cells: rail, cable, head, claws with the A, a B, the road.
+MIDDLE = (
+    [cell(1, c, 196, 7) for c in range(1, 7)] + [cell(2, 3, 179, 8)]
+    + [cell(3, 2, 218, 7), cell(3, 3, 193, 7), cell(3, 4, 191, 7)]
+    + [cell(4, 2, ord("\\"), 7), cell(4, 3, ord("A"), 13), cell(4, 4, ord("/"), 7)]
+    + [cell(5, 6, ord("B"), 12)] + [cell(6, c, 223, 8) for c in range(1, 7)]
+)
+# 4x4 cells: head on the rail, claws with the A, the road.
+SMALL = (
+    [cell(1, c, 196, 7) for c in range(1, 5)]
+    + [cell(2, 1, 218, 7), cell(2, 2, 193, 7), cell(2, 3, 191, 7)]
+    + [cell(3, 1, ord("\\"), 7), cell(3, 2, ord("A"), 13), cell(3, 3, ord("/"), 7), cell(3, 4, ord("B"), 12)]
+    + [cell(4, c, 223, 8) for c in range(1, 5)]
+)
+# 3x3 cells: the head, the claws with the A, the road.
+TINY = (
+    [cell(1, 1, 218, 7), cell(1, 2, 193, 7), cell(1, 3, 191, 7)]
+    + [cell(2, 1, ord("\\"), 7), cell(2, 2, ord("A"), 13), cell(2, 3, ord("/"), 7)]
+    + [cell(3, c, 223, 8) for c in range(1, 4)]
+)
+# 16 pixels: the rail and cable with the A hanging from it, half a cell in.
+SMALLEST = [(0, x, 194 if x == 4 else 196, 7) for x in (-4, 4, 12)] + [(8, 4, ord("A"), 13)]
+
+# size in pixels: (picture, its side in pixels, scale)
+SIZES = {
+    16: (SMALLEST, 16, 1),
+    24: (TINY, 24, 1),
+    32: (SMALL, 32, 1),
+    48: (MIDDLE, 48, 1),
+    64: (SCENE, 64, 1),
+    128: (SCENE, 64, 2),
+    256: (SCENE, 64, 4),
+}
+WINDOW_SIZE = 64
 
 
 def read_font():
@@ -50,13 +95,15 @@ def read_palette():
     return colours
 
 
-def picture(glyphs):
-    pixels = [[BACKGROUND] * 64 for _ in range(64)]
-    for row, column, code, foreground in CELLS:
+def picture(glyphs, glyph_places, side):
+    """Rows of palette indices."""
+    pixels = [[BACKGROUND] * side for _ in range(side)]
+    for top, left, code, foreground in glyph_places:
         for y in range(8):
             for x in range(8):
-                if glyphs[code][y] & (0x80 >> x):
-                    pixels[(row - 1) * 8 + y][(column - 1) * 8 + x] = foreground
+                py, px = top + y, left + x
+                if 0 <= py < side and 0 <= px < side and glyphs[code][y] & (0x80 >> x):
+                    pixels[py][px] = foreground
     return pixels
 
 
@@ -76,20 +123,73 @@ def png(pixels, palette, scale):
         chunk(b"IEND", b"")
 
 
+def svg(pixels, palette):
+    """One rectangle per run of equal pixels in a row, on the background."""
+    side = len(pixels)
+    hexes = ["#%02x%02x%02x" % c for c in palette]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+             'shape-rendering="crispEdges">' % (side, side, side, side),
+             '<rect width="%d" height="%d" fill="%s"/>' % (side, side, hexes[BACKGROUND])]
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < side:
+            end = x
+            while end < side and row[end] == row[x]:
+                end += 1
+            if row[x] != BACKGROUND:
+                lines.append('<rect x="%d" y="%d" width="%d" height="1" fill="%s"/>' % (x, y, end - x, hexes[row[x]]))
+            x = end
+    lines.append("</svg>")
+    return ("\n".join(lines) + "\n").encode()
+
+
+def window_icon(pixels):
+    """The picture as C++: one hex digit, a palette index, per pixel."""
+    side = len(pixels)
+    lines = ["// Generated by tools/make_icon.py from the game's font and palette. Do not edit.",
+             '#include "screen/window_icon.h"',
+             "",
+             "// clang-format off",
+             "const std::array<const char*, window_icon_size> window_icon_rows = {"]
+    lines += ['    "%s",' % "".join("%x" % p for p in row) for row in pixels]
+    lines += ["};", "// clang-format on", ""]
+    assert side == WINDOW_SIZE
+    return "\n".join(lines).encode()
+
+
+def outputs():
+    glyphs, palette = read_font(), read_palette()
+    files = {}
+    for size, (places, side, scale) in SIZES.items():
+        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = \
+            png(picture(glyphs, places, side), palette, scale)
+    scene = picture(glyphs, SCENE, 64)
+    files[os.path.join(ICONS, "scalable", "apps", "zarno.svg")] = svg(scene, palette)
+    files[WINDOW_ICON] = window_icon(scene)
+    return files
+
+
 def main():
     args = sys.argv[1:]
-    check = args[:1] == ["--check"]
-    if check:
-        args = args[1:]
-    if len(args) != 1:
+    if args not in ([], ["--check"]):
         sys.exit(__doc__)
-    icon = png(picture(read_font()), read_palette(), SCALE)
-    if check:
-        if open(args[0], "rb").read() != icon:
-            sys.exit("%s is not the icon tools/make_icon.py draws; run it again" % args[0])
-        return
-    with open(args[0], "wb") as out:
-        out.write(icon)
+    stale = []
+    for name, content in outputs().items():
+        path = os.path.join(ROOT, name)
+        if args:
+            try:
+                same = open(path, "rb").read() == content
+            except FileNotFoundError:
+                same = False
+            if not same:
+                stale.append(name)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+    if stale:
+        sys.exit("not what tools/make_icon.py draws (run it again): " + ", ".join(stale))
 
 
 if __name__ == "__main__":
