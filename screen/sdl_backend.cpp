@@ -12,6 +12,7 @@
 
 #include "screen/backend.h"
 #include "screen/sdl_audio.h"
+#include "screen/sdl_driver.h"
 #include "screen/sdl_input.h"
 #include "screen/sdl_screen.h"
 #include "screen/sdl_video.h"
@@ -72,6 +73,12 @@ bool SdlBackend::open(bool full_screen) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     sdl_up_ = true;
+    // With no display to reach SDL still comes up, on a driver that draws
+    // into memory: a game nobody can see must not go on running.
+    if (!driver_shows_screen(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
+        return false;
+    }
     if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
     x11_ = X11Connection::of(video_.window());
     SDL_StartTextInput();
