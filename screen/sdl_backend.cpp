@@ -106,7 +106,7 @@ SdlScreenStats SdlBackend::stats() const {
     s.bells_rung = bell_.rung();
     s.bells_sounded = bell_.sounded();
     if (video_.is_open()) {
-        s.full_screen = (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        s.full_screen = video_.full_screen();
         s.refresh_interval = video_.refresh_interval();
     }
     return s;
@@ -119,11 +119,12 @@ void SdlBackend::handle(const SDL_Event& event) {
     if (action.release >= 0) services_.held.release(action.release);
     if (action.clear_held) services_.held.clear();
     if (action.toggle_full_screen && video_.is_open()) {
-        video_.toggle_full_screen();
+        video_.toggle_full_screen(now());
         redraw_ = true;
         pump_due_ = true;
     }
     if (action.redraw) redraw_ = true;
+    if (event.type == SDL_WINDOWEVENT && video_.is_open()) video_.window_event(event.window, now());
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && video_.is_open()) {
         video_.update_refresh_interval();
     }
@@ -132,6 +133,11 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::drain() {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    // A window left elsewhere than wanted is put right; the output changed.
+    if (video_.is_open() && video_.settle(now())) {
+        redraw_ = true;
+        pump_due_ = true;
+    }
 }
 
 void SdlBackend::pump_now() {
