@@ -5,7 +5,7 @@
 set -e
 play="cmake make g++ libsdl2-dev"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev libx11-dev
-  xvfb xdotool x11-utils x11-apps evilwm python3 seabios desktop-file-utils"
+  xvfb xdotool x11-utils x11-apps evilwm xfonts-base openbox python3 seabios desktop-file-utils"
 [ "${1:-}" = play ] && packages="$play"
 missing=""
 for p in $packages; do

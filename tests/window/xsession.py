@@ -298,6 +298,15 @@ class Game:
             raise Failure("xwininfo gave no size:\n" + info)
         return int(width.group(1)), int(height.group(1))
 
+    def geometry(self):
+        """(x, y, width, height) of the window's inside on the screen."""
+        info = self.x.run(["xwininfo", "-id", self.window]).stdout.decode()
+        fields = [re.search(r"^\s*%s:\s+(-?\d+)$" % name, info, re.M)
+                  for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(fields):
+            raise Failure("xwininfo gave no geometry:\n" + info)
+        return tuple(int(field.group(1)) for field in fields)
+
     def xwd(self, root=False):
         """A screenshot of the window (or of the whole screen) as xwd bytes, or None."""
         self._still_running()
