@@ -56,6 +56,7 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     // The first place to come back to: where SDL centred the window.
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     manager_makes_full_ = window_manager_makes_full_screen(window_);
+    settles_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     if (full_screen) {
         full_ = true;
         apply_wanted();
@@ -92,7 +93,7 @@ void SdlVideo::toggle_full_screen(double now) {
     full_ = !full_;
     attempts_ = 0;
     apply_wanted();
-    changing_ = true;
+    changing_ = settles_;
     settle_at_ = now + settle_quiet;
 }
 
@@ -154,7 +155,7 @@ void SdlVideo::window_event(const SDL_WindowEvent& event, double now) {
     // Full screen stays full screen: whatever moved the window, it is
     // checked once things are quiet.
     if (changing_ || full_) {
-        changing_ = true;
+        changing_ = settles_;
         settle_at_ = now + settle_quiet;
         return;
     }

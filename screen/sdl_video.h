@@ -77,6 +77,10 @@ private:
     int frame_top_ = 0, frame_left_ = 0;  // the frame's edges round that place
     // Off when no window manager acts on a full-screen request.
     bool manager_makes_full_ = true;
+    // On X, where the window's place is the client's to ask for and the
+    // window manager's to grant, changes are checked; elsewhere the display
+    // places full-screen windows itself.
+    bool settles_ = false;
     bool changing_ = false;  // a change is under way: settle checks it
     int attempts_ = 0;       // times the wanted state was applied for this change
     double settle_at_ = 0;   // when to check, once the window events are quiet
