@@ -53,8 +53,6 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     shown_valid_ = false;
     update_refresh_interval();
     SDL_ShowWindow(window_);
-    // The first place to come back to: where SDL centred the window.
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     manager_makes_full_ = window_manager_makes_full_screen(window_);
     settles_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     if (full_screen) {
@@ -122,7 +120,11 @@ void SdlVideo::apply_wanted() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if (w != want.w || h != want.h) SDL_SetWindowSize(window_, want.w, want.h);
-        if (!in_wanted_place()) place_inside(want.x, want.y);
+        if (!full_ && SDL_WINDOWPOS_ISCENTERED(want.x)) {
+            SDL_SetWindowPosition(window_, want.x, want.y);
+        } else if (!in_wanted_place()) {
+            place_inside(want.x, want.y);
+        }
     }
     update_refresh_interval();
 }
@@ -147,7 +149,8 @@ bool SdlVideo::in_wanted_place() const {
         const SDL_Rect bounds = display_bounds();
         return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
     }
-    return w == windowed_.w && h == windowed_.h && x == windowed_.x && y == windowed_.y;
+    if (w != windowed_.w || h != windowed_.h) return false;
+    return SDL_WINDOWPOS_ISCENTERED(windowed_.x) || (x == windowed_.x && y == windowed_.y);
 }
 
 void SdlVideo::window_event(const SDL_WindowEvent& event, double now) {
@@ -163,16 +166,27 @@ void SdlVideo::window_event(const SDL_WindowEvent& event, double now) {
         windowed_.w = event.data1;
         windowed_.h = event.data2;
     } else {
-        windowed_.x = event.data1;
-        windowed_.y = event.data2;
-        SDL_GetWindowBordersSize(window_, &frame_top_, &frame_left_, nullptr, nullptr);
+        learn_place(event.data1, event.data2);
     }
+}
+
+void SdlVideo::learn_place(int x, int y) {
+    windowed_.x = x;
+    windowed_.y = y;
+    SDL_GetWindowBordersSize(window_, &frame_top_, &frame_left_, nullptr, nullptr);
 }
 
 bool SdlVideo::settle(double now) {
     if (!changing_ || now < settle_at_) return false;
     if (in_wanted_place() || attempts_ >= settle_attempts) {
         changing_ = false;
+        // A window that has not been moved since it opened stays where the
+        // window manager centred it.
+        if (!full_ && SDL_WINDOWPOS_ISCENTERED(windowed_.x)) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window_, &x, &y);
+            learn_place(x, y);
+        }
         return false;
     }
     apply_wanted();

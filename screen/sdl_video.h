@@ -52,6 +52,7 @@ private:
     SDL_Rect display_bounds() const;
     bool in_wanted_place() const;
     void place_inside(int x, int y);
+    void learn_place(int x, int y);
     void apply_wanted();
     void update_texture(const CharGrid& grid);
 
@@ -71,8 +72,8 @@ private:
     bool full_ = false;
     // Where the window goes back to: the place and size of its inside (the
     // frame a window manager draws round it comes on top). Learnt only
-    // while the window is windowed and no change is under way; at first
-    // where SDL centred it.
+    // while the window is windowed and no change is under way; centred
+    // until the window is first seen in the window, settled.
     SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
     int frame_top_ = 0, frame_left_ = 0;  // the frame's edges round that place
     // Off when no window manager acts on a full-screen request.

@@ -411,7 +411,9 @@ def test_quit_box(args):
 
 def full_screen(args, width, height, window_manager):
     """zarno fills the whole screen: the picture scaled by the largest whole
-    factor that fits, centred, black around it, showing the title screen."""
+    factor that fits, centred, black around it, showing the title screen.
+    Alt+Enter makes it a 320x240 window in the middle of the screen, and
+    another the whole screen again."""
     factor = min(width // 320, height // 240)
     left, top = (width - 320 * factor) // 2, (height - 240 * factor) // 2
     with Xvfb(width, height, window_manager=window_manager) as x, \
@@ -435,6 +437,13 @@ def full_screen(args, width, height, window_manager):
             raise Failure("%d pixels around the picture are not black" % lit)
         print("picture at factor %d, %d,%d on a %dx%d screen" % (screen.factor, screen.left, screen.top, width,
                                                                 height))
+        # Alt+Enter: a 320x240 window in the middle of the screen, and back.
+        window = ((width - 320) // 2, (height - 240) // 2, 320, 240)
+        states = {window: (1, 0, 0), (0, 0, width, height): (factor, left, top)}
+        for want in (window, (0, 0, width, height)):
+            game.key("alt+Return")
+            settled(game, states, want=want)
+        print("Alt+Enter gave a window at %s and then the whole screen again" % (window,))
         leave_from_title(game)
 
 
