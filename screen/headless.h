@@ -26,7 +26,7 @@ public:
 
     // --- the script of input, in virtual seconds since the clock's origin;
     // each event is delivered as the clock reaches it.
-    void type(double at, std::string key);             // a key into the buffer
+    void type(double at, std::string key);         // a key into the buffer
     void type_text(double at, std::string_view text);  // each byte a key, 1 ms apart
     void key_down(double at, int scancode);
     void key_up(double at, int scancode);

@@ -35,10 +35,9 @@ Services& services() { return current ? *current : fallback; }
 
 void install_services(Services* s) {
     current = s;
-    if (s)
-        s->grid.on_bell = [s] {
-            if (s->backend) s->backend->bell();
-        };
+    if (s) s->grid.on_bell = [s] {
+        if (s->backend) s->backend->bell();
+    };
 }
 
 void set_grid(int, int) { services().grid.blank(); }
