@@ -13,6 +13,7 @@
 #include "screen/backend.h"
 #include "screen/sdl_audio.h"
 #include "screen/sdl_controller.h"
+#include "screen/sdl_driver.h"
 #include "screen/sdl_input.h"
 #include "screen/sdl_screen.h"
 #include "screen/sdl_video.h"
@@ -85,6 +86,12 @@ bool SdlBackend::open(bool full_screen) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     sdl_up_ = true;
+    // With no display to reach SDL still comes up, on a driver that draws
+    // into memory: a game nobody can see must not go on running.
+    if (!driver_shows_screen(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
+        return false;
+    }
     if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
     x11_ = X11Connection::of(video_.window());
     SDL_StartTextInput();
@@ -131,7 +138,7 @@ SdlScreenStats SdlBackend::stats() const {
     s.controllers = controllers_.open_count();
     s.longest_sleep_without_pump = longest_sleep_without_pump();
     if (video_.is_open()) {
-        s.full_screen = (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        s.full_screen = video_.full_screen();
         s.refresh_interval = video_.refresh_interval();
     }
     return s;
@@ -151,11 +158,12 @@ void SdlBackend::handle(const SDL_Event& event) {
     for (const int scancode : pad.presses) services_.held.press(scancode, now());
     for (const int scancode : pad.releases) services_.held.release(scancode);
     if (action.toggle_full_screen && video_.is_open()) {
-        video_.toggle_full_screen();
+        video_.toggle_full_screen(now());
         redraw_ = true;
         pump_due_ = true;
     }
     if (action.redraw) redraw_ = true;
+    if (event.type == SDL_WINDOWEVENT && video_.is_open()) video_.window_event(event.window, now());
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && video_.is_open()) {
         video_.update_refresh_interval();
     }
@@ -164,6 +172,11 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::drain() {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    // A window left elsewhere than wanted is put right; the output changed.
+    if (video_.is_open() && video_.settle(now())) {
+        redraw_ = true;
+        pump_due_ = true;
+    }
 }
 
 void SdlBackend::pump_now() {

@@ -23,7 +23,7 @@ struct SdlScreenStats {
     double last_present_end = 0;  // steady_seconds() when the last one ended
     int bells_rung = 0;           // code 7 printed
     int bells_sounded = 0;        // of these, queued on an audio device
-    bool full_screen = false;     // the window fills its display now
+    bool full_screen = false;     // full screen is wanted (zarno, or Alt+Enter)
     double refresh_interval = 0;  // seconds between two presents at most
     int controllers = 0;          // game controllers open
     // The longest the display sleeps without asking SDL for controller news.

@@ -5,6 +5,7 @@
 
 #include "screen/letterbox.h"
 #include "screen/palette.h"
+#include "screen/sdl_x11_wm.h"
 #include "screen/window_icon.h"
 
 namespace {
@@ -72,7 +73,12 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     shown_valid_ = false;
     update_refresh_interval();
     SDL_ShowWindow(window_);
-    if (full_screen) set_full_screen(true);
+    manager_makes_full_ = window_manager_makes_full_screen(window_);
+    settles_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (full_screen) {
+        full_ = true;
+        apply_wanted();
+    }
     return true;
 }
 
@@ -93,30 +99,119 @@ void SdlVideo::update_refresh_interval() {
     refresh_interval_ = 1.0 / (rate > 0 ? rate : 60);
 }
 
-void SdlVideo::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-    set_full_screen(!full);
+namespace {
+// How long the window must stay quiet after a change before it is checked:
+// a window manager answers a request within a few milliseconds.
+constexpr double settle_quiet = 0.15;
+// A window manager that keeps refusing is not asked again and again.
+constexpr int settle_attempts = 4;
+}  // namespace
+
+void SdlVideo::toggle_full_screen(double now) {
+    full_ = !full_;
+    attempts_ = 0;
+    apply_wanted();
+    changing_ = settles_;
+    settle_at_ = now + settle_quiet;
+}
+
+SDL_Rect SdlVideo::display_bounds() const {
+    SDL_Rect bounds{0, 0, picture_width, picture_height};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+    return bounds;
+}
+
+// Desktop full screen, never a mode switch. Where a window manager makes
+// windows full screen, the window only asks it to; without one nothing
+// would act on that request, and the window takes the display's bounds
+// itself. Back in the window it gets its remembered size and place. Each
+// SDL call waits a moment for the change it asks for, so nothing already
+// true is asked for again.
+void SdlVideo::apply_wanted() {
+    ++attempts_;
+    if (full_ && manager_makes_full_) {
+        // Asked again (the first request came to nothing): off and on, or
+        // SDL would see nothing to do.
+        if (attempts_ > 1) SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        if (manager_makes_full_) SDL_SetWindowFullscreen(window_, 0);
+        const SDL_Rect want = full_ ? display_bounds() : windowed_;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != want.w || h != want.h) SDL_SetWindowSize(window_, want.w, want.h);
+        if (!full_ && SDL_WINDOWPOS_ISCENTERED(want.x)) {
+            SDL_SetWindowPosition(window_, want.x, want.y);
+        } else if (!in_wanted_place()) {
+            place_inside(want.x, want.y);
+        }
+    }
     update_refresh_interval();
 }
 
-// Desktop full screen, never a mode switch. The window is also given the
-// display's whole bounds itself: on a desktop without a window manager the
-// full-screen request alone would leave it at its windowed size.
-void SdlVideo::set_full_screen(bool full) {
-    if (full) {
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
-            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-            SDL_SetWindowSize(window_, bounds.w, bounds.h);
-        }
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+// Puts the window's inside at x, y. SDL moves the frame to that place less
+// the frame's edges as it last heard of them, and the window manager puts
+// the inside within its frame: just after full screen, which has no frame,
+// SDL still counts none, so the difference is made up here.
+void SdlVideo::place_inside(int x, int y) {
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+    SDL_SetWindowPosition(window_, x - frame_left_ + left, y - frame_top_ + top);
+}
+
+// Whether the window's inside stands where the wanted state puts it, as the
+// window events told SDL.
+bool SdlVideo::in_wanted_place() const {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (full_) {
+        const SDL_Rect bounds = display_bounds();
+        return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
     }
+    if (w != windowed_.w || h != windowed_.h) return false;
+    return SDL_WINDOWPOS_ISCENTERED(windowed_.x) || (x == windowed_.x && y == windowed_.y);
+}
+
+void SdlVideo::window_event(const SDL_WindowEvent& event, double now) {
+    if (event.event != SDL_WINDOWEVENT_MOVED && event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    // Full screen stays full screen: whatever moved the window, it is
+    // checked once things are quiet.
+    if (changing_ || full_) {
+        changing_ = settles_;
+        settle_at_ = now + settle_quiet;
+        return;
+    }
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        windowed_.w = event.data1;
+        windowed_.h = event.data2;
+    } else {
+        learn_place(event.data1, event.data2);
+    }
+}
+
+void SdlVideo::learn_place(int x, int y) {
+    windowed_.x = x;
+    windowed_.y = y;
+    SDL_GetWindowBordersSize(window_, &frame_top_, &frame_left_, nullptr, nullptr);
+}
+
+bool SdlVideo::settle(double now) {
+    if (!changing_ || now < settle_at_) return false;
+    if (in_wanted_place() || attempts_ >= settle_attempts) {
+        changing_ = false;
+        // A window that has not been moved since it opened stays where the
+        // window manager centred it.
+        if (!full_ && SDL_WINDOWPOS_ISCENTERED(windowed_.x)) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window_, &x, &y);
+            learn_place(x, y);
+        }
+        return false;
+    }
+    apply_wanted();
+    settle_at_ = now + settle_quiet;
+    return true;
 }
 
 void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }

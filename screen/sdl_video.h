@@ -26,7 +26,19 @@ public:
     void close();
     bool is_open() const { return window_ != nullptr; }
 
-    void toggle_full_screen();
+    // Alt+Enter: the other of window and full screen is wanted from now on.
+    void toggle_full_screen(double now);
+    // Learns where the window is while it is settled in the window. A move
+    // or resize during a change puts off the check that it has settled; one
+    // in full screen starts such a check.
+    void window_event(const SDL_WindowEvent& event, double now);
+    // Once a change has been quiet for a moment, puts the window where the
+    // wanted state says if the window manager (or a quick run of changes)
+    // left it elsewhere. True when it changed something: the whole picture
+    // and its bars are to be drawn again.
+    bool settle(double now);
+    // Whether full screen is wanted (the window may still be on its way).
+    bool full_screen() const { return full_; }
     void hide_pointer();
     // Draws the cells, turns palette indices into colours in the texture,
     // scales it into the window and presents.
@@ -37,7 +49,11 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
-    void set_full_screen(bool full);
+    SDL_Rect display_bounds() const;
+    bool in_wanted_place() const;
+    void place_inside(int x, int y);
+    void learn_place(int x, int y);
+    void apply_wanted();
     void update_texture(const CharGrid& grid);
 
     SDL_Window* window_ = nullptr;
@@ -50,5 +66,23 @@ private:
     std::unique_ptr<Picture> indices_;
     std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
+    // The wanted state, kept here: the window's own flags, place and size
+    // lag behind while the window manager works on a change, and include or
+    // leave out its frame depending on when they are read.
+    bool full_ = false;
+    // Where the window goes back to: the place and size of its inside (the
+    // frame a window manager draws round it comes on top). Learnt only
+    // while the window is windowed and no change is under way; centred
+    // until the window is first seen in the window, settled.
     SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
+    int frame_top_ = 0, frame_left_ = 0;  // the frame's edges round that place
+    // Off when no window manager acts on a full-screen request.
+    bool manager_makes_full_ = true;
+    // On X, where the window's place is the client's to ask for and the
+    // window manager's to grant, changes are checked; elsewhere the display
+    // places full-screen windows itself.
+    bool settles_ = false;
+    bool changing_ = false;  // a change is under way: settle checks it
+    int attempts_ = 0;       // times the wanted state was applied for this change
+    double settle_at_ = 0;   // when to check, once the window events are quiet
 };

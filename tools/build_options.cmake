@@ -75,7 +75,7 @@ if(NOT tests_choice STREQUAL "OFF" OR NOT benchmarks_choice STREQUAL "OFF")
     list(APPEND x_session_missing "Python 3 (python3)")
   endif()
   foreach(tool Xvfb:xvfb xdotool:xdotool xdpyinfo:x11-utils xprop:x11-utils xwininfo:x11-utils xwd:x11-apps
-      evilwm:evilwm)
+      evilwm:evilwm openbox:openbox)
     string(REPLACE ":" ";" tool ${tool})
     list(GET tool 0 program)
     list(GET tool 1 package)

@@ -21,6 +21,7 @@
 #                               it will not start without its X core font
 #                               "variable" (xfonts-base's alias for a Helvetica
 #                               that only xfonts-75dpi has)
+#   openbox                     the window manager of the full-screen toggle tests
 #   python3                     the window tests, the packaging checks, the icon
 #   seabios                     tools/extract_font.py reads its VGA BIOS image
 #   desktop-file-utils          desktop-file-validate for zarno.desktop
@@ -30,7 +31,7 @@
 set -e
 play="cmake make g++ libsdl2-dev libx11-dev"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi python3 seabios desktop-file-utils
+  xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
   dpkg-dev lintian appstream man-db groff-base"
 [ "${1:-}" = play ] && packages="$play"
 missing=""

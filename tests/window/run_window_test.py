@@ -17,7 +17,7 @@ import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, hoist_of, items_of, letter_colour,
                          time_left)
-from xsession import Failure, Game, Pixels, Xvfb
+from xsession import Failure, Game, Pixels, Xvfb, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -411,7 +411,9 @@ def test_quit_box(args):
 
 def full_screen(args, width, height, window_manager):
     """zarno fills the whole screen: the picture scaled by the largest whole
-    factor that fits, centred, black around it, showing the title screen."""
+    factor that fits, centred, black around it, showing the title screen.
+    Alt+Enter makes it a 320x240 window in the middle of the screen, and
+    another the whole screen again."""
     factor = min(width // 320, height // 240)
     left, top = (width - 320 * factor) // 2, (height - 240 * factor) // 2
     with Xvfb(width, height, window_manager=window_manager) as x, \
@@ -435,6 +437,13 @@ def full_screen(args, width, height, window_manager):
             raise Failure("%d pixels around the picture are not black" % lit)
         print("picture at factor %d, %d,%d on a %dx%d screen" % (screen.factor, screen.left, screen.top, width,
                                                                 height))
+        # Alt+Enter: a 320x240 window in the middle of the screen, and back.
+        window = ((width - 320) // 2, (height - 240) // 2, 320, 240)
+        states = {window: (1, 0, 0), (0, 0, width, height): (factor, left, top)}
+        for want in (window, (0, 0, width, height)):
+            game.key("alt+Return")
+            settled(game, states, want=want)
+        print("Alt+Enter gave a window at %s and then the whole screen again" % (window,))
         leave_from_title(game)
 
 
@@ -447,6 +456,108 @@ def test_full_screen(args):
 def test_full_screen_window_manager(args):
     """Under a window manager, as on a desktop: 1024x768, factor 3."""
     full_screen(args, 1024, 768, window_manager=True)
+
+
+# Milliseconds between two Alt+Enter in the fast runs: twenty at each, 200 in all.
+FAST_DELAYS = (0, 1, 2, 3, 5, 8, 10, 13, 16, 20)
+STEADY = 1.0  # seconds the window must keep its place and size to count as settled
+# Seconds after the last key the window may take to settle: a game that
+# handles each toggle within a few milliseconds needs well under one; one
+# that stalls on each (as SDL's requests to a window manager that never
+# answers do) works through 200 of them for 20 seconds, deaf to the player.
+CATCH_UP = 10
+
+
+def settled(game, states, want=None, timeout=40):
+    """Waits until the window keeps one of the places states knows (or the
+    one wanted) for STEADY seconds, and its screenshot shows the title
+    screen scaled and placed as that state says. Returns the place."""
+    last = {"geometry": None, "since": 0.0, "problems": ["no look yet"]}
+
+    def look():
+        geometry = game.geometry()
+        now = time.monotonic()
+        if geometry != last["geometry"]:
+            last["geometry"], last["since"] = geometry, now
+        if want is not None and geometry != want:
+            last["problems"] = ["the window's inside is at %s, not %s" % (geometry, want)]
+            return None
+        if geometry not in states:
+            last["problems"] = ["the window's inside is at %s, neither of %s" % (geometry, list(states))]
+            return None
+        if now - last["since"] < STEADY:
+            return None
+        screen = game.screenshot()
+        found = screen and (screen.factor, screen.left, screen.top)
+        problems = title_screen_problems(screen) if screen else ["no screenshot decoded"]
+        if found and found != states[geometry]:
+            problems.append("picture at factor %d, %d,%d, not %d, %d,%d" % (found + states[geometry]))
+        last["problems"] = problems
+        return None if problems else geometry
+    try:
+        return wait_for("the window to settle", look, timeout, poll=0.1)
+    except Failure as failure:
+        raise Failure("%s: %s" % (failure, "; ".join(last["problems"][:6]))) from None
+
+
+def full_screen_toggles(args, window_manager):
+    """zarnow, moved and resized as a player might, gets 200 Alt+Enter in
+    quick runs (0-20 ms apart), then slow ones. Keys that close together are
+    not all seen as toggles (the X timestamps of two presses 0 or 1 ms apart
+    make SDL take the second for a repeat), so whatever number the game saw,
+    the window must settle soon after the last key either in its own place
+    and size or on the whole screen, the picture scaled and centred in it;
+    each slow toggle goes over to the other, the last back to the window's
+    place and size. A resize while full screen is undone."""
+    width, height = 1280, 1024
+    with Xvfb(width, height, window_manager=window_manager) as x, \
+            Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        # 660x500 holds the picture twice over with 10 pixels all round.
+        x.run(["xdotool", "windowsize", "--sync", game.window, "660", "500"])
+        x.run(["xdotool", "windowmove", "--sync", game.window, "150", "100"])
+        start = game.geometry()
+        full = (0, 0, width, height)
+        states = {start: (2, 10, 10), full: (4, 0, 32)}
+        if start[2:] != (660, 500):
+            raise Failure("the resized window is at %s" % (start,))
+        windowed = settled(game, states, want=start)
+        print("window inside at %s under %s" % (windowed, window_manager or "no window manager"))
+
+        game.focus()
+        began = time.monotonic()
+        for delay in FAST_DELAYS:
+            x.run(["xdotool", "key", "--delay", str(delay)] + ["alt+Return"] * 20)
+        sent = time.monotonic()
+        state = settled(game, states, timeout=CATCH_UP + STEADY)
+        print("200 fast toggles sent in %.1f s; settled %.1f s after the last, at %s" % (
+            sent - began, time.monotonic() - sent - STEADY, state))
+
+        resized = False
+        for _ in range(3 if state == full else 4):
+            game.key("alt+Return")
+            state = settled(game, states, want=windowed if state == full else full)
+            if state == full and not resized:
+                x.run(["xdotool", "windowsize", game.window, "400", "300"])
+                state, resized = settled(game, states, want=full), True
+        print("slow toggles ended in the window at %s, a resize in full screen undone" % (state,))
+        leave_from_title(game)
+
+
+def test_toggles_bare(args):
+    """Without a window manager, where the game itself gives the window the screen."""
+    full_screen_toggles(args, window_manager=False)
+
+
+def test_toggles_evilwm(args):
+    """Under evilwm, which draws no frames."""
+    full_screen_toggles(args, window_manager="evilwm")
+
+
+def test_toggles_openbox(args):
+    """Under openbox, whose frame has a title bar: the window must not creep by it."""
+    full_screen_toggles(args, window_manager="openbox")
 
 
 def main():

@@ -47,7 +47,9 @@ def kill(process):
 class Xvfb:
     """An X server of its own on a display number the server picks; with
     window_manager, a small window manager runs on it too, as on a desktop
-    (full screen on X is something the window manager grants)."""
+    (full screen on X is something the window manager grants): evilwm
+    (True means it), which draws no frames, or openbox, which reparents each
+    window into a frame with a title bar."""
 
     def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False):
         self.size = (width, height, depth)
@@ -76,11 +78,14 @@ class Xvfb:
             self._start_window_manager()
         return self
 
+    MANAGERS = {"evilwm": ["evilwm", "--bw", "0"], "openbox": ["openbox", "--sm-disable"]}
+
     def _start_window_manager(self):
-        """evilwm, without frames; ready once it has announced itself on the root window."""
-        if shutil.which("evilwm") is None:
-            raise Failure("no evilwm to run (tools/install-deps.sh installs it)")
-        self.manager = subprocess.Popen(["evilwm", "--bw", "0"], env=self.env(), stdout=subprocess.DEVNULL,
+        """The window manager; ready once it has announced itself on the root window."""
+        name = "evilwm" if self.window_manager is True else self.window_manager
+        if shutil.which(name) is None:
+            raise Failure("no %s to run (tools/install-deps.sh installs it)" % name)
+        self.manager = subprocess.Popen(self.MANAGERS[name], env=self.env(), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, start_new_session=True)
 
         def announced():
@@ -292,6 +297,15 @@ class Game:
         if not width or not height:
             raise Failure("xwininfo gave no size:\n" + info)
         return int(width.group(1)), int(height.group(1))
+
+    def geometry(self):
+        """(x, y, width, height) of the window's inside on the screen."""
+        info = self.x.run(["xwininfo", "-id", self.window]).stdout.decode()
+        fields = [re.search(r"^\s*%s:\s+(-?\d+)$" % name, info, re.M)
+                  for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(fields):
+            raise Failure("xwininfo gave no geometry:\n" + info)
+        return tuple(int(field.group(1)) for field in fields)
 
     def xwd(self, root=False):
         """A screenshot of the window (or of the whole screen) as xwd bytes, or None."""

@@ -1,0 +1,16 @@
+// Whether SDL's video driver puts the window on a screen. When no display
+// answers, SDL falls back to drivers that draw into memory only: a game
+// started there would run unseen, so it says it has no screen and leaves,
+// unless the user asked for such a driver by name.
+#pragma once
+
+#include <string>
+
+// True when the driver SDL chose (SDL_GetCurrentVideoDriver) shows windows
+// on a screen, or when `asked` (SDL_VIDEODRIVER: names split by commas, null
+// when unset) names it.
+bool driver_shows_screen(const char* driver, const char* asked);
+
+// Why no screen opened, for the line the program leaves with: from DISPLAY
+// and WAYLAND_DISPLAY, null when unset.
+std::string no_screen_reason(const char* display, const char* wayland_display);
