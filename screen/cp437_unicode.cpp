@@ -37,6 +37,12 @@ int utf8_to_cp437(const std::string& character) {
     return -1;
 }
 
+int typed_cp437(const std::string& character) {
+    if (character == "\u00a0") return 255;
+    const int code = utf8_to_cp437(character);
+    return code < 32 || code == 255 ? -1 : code;
+}
+
 std::string cp437_from_utf8(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
