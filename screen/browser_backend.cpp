@@ -5,6 +5,7 @@
 // so nothing spins), and the bell as a Web Audio tone.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -255,6 +256,9 @@ void open_page(bool) {
 }  // namespace
 
 void use_browser_screen() {
+    // emscripten's C library starts with a umask that lets nobody read a new
+    // file (0777); the page's files get the usual one of a desktop.
+    umask(022);
     kept_files().restore();
     set_screen_opener(open_page);
 }

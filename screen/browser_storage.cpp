@@ -3,10 +3,8 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -45,10 +43,22 @@ EM_JS(void, store, (const char* name, const char* bytes, int length), {
     }
 });
 
+// Plain stdio: the streams library would add a third to the page's size.
 std::optional<std::string> read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+    std::FILE* in = std::fopen(name.c_str(), "rb");
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string contents;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) contents.append(buffer, n);
+    std::fclose(in);
+    return contents;
+}
+
+void write_file(const std::string& name, const std::string& contents) {
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (!out) return;
+    std::fwrite(contents.data(), 1, contents.size(), out);
+    std::fclose(out);
 }
 
 }  // namespace
@@ -63,7 +73,7 @@ void BrowserFiles::restore() {
         if (length < 0) continue;
         std::string contents(static_cast<std::size_t>(length), '\0');
         read_stored(file.name.c_str(), contents.data());
-        std::ofstream(file.name, std::ios::binary | std::ios::trunc) << contents;
+        write_file(file.name, contents);
         file.contents = std::move(contents);
         file.present = true;
         file.stamp = stamp_of(file.name);
