@@ -24,12 +24,13 @@
 
 namespace {
 
-// The picture's rows from y on, as RGBA bytes, into the canvas.
-EM_JS(void, put_rows, (const std::uint8_t* rgba, int y, int height), {
+// The picture's rows from y on, as RGBA bytes, into the canvas: only the
+// columns from x on, width wide, are drawn.
+EM_JS(void, put_rows, (const std::uint8_t* rgba, int x, int y, int width, int height), {
     const canvas = Module.canvas;
-    if (!canvas.zarnoContext) canvas.zarnoContext = canvas.getContext("2d", {alpha : false});
+    if (!canvas.zarnoContext) canvas.zarnoContext = canvas.getContext("2d", {alpha : false, desynchronized : true});
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * 320 * 4, height * 320 * 4);
-    canvas.zarnoContext.putImageData(new ImageData(bytes, 320, height), 0, y);
+    canvas.zarnoContext.putImageData(new ImageData(bytes, 320, height), 0, y, x, 0, width, height);
     if (!Module.zarnoFirstPicture) Module.zarnoFirstPicture = performance.now();
     if (Module.zarnoPresents) Module.zarnoPresents.push(performance.now());
 });
@@ -55,24 +56,22 @@ EM_JS(void, toggle_page_full_screen, (), {
     }
 });
 
-// Web Audio may only start in answer to the player: the context is made (or
-// woken) on a key, and the bell rings on it when it runs.
-EM_JS(void, wake_audio, (), {
+// A 1000 Hz square tone of 250 ms through Web Audio; bells rung together
+// sound one after the other, as on the desktop, and no more than two seconds
+// of them wait. The audio context runs only while a bell sounds: a running
+// one keeps an audio thread of the page busy. Browsers let it start once the
+// player has pressed a key on the page, as they have before any bell.
+EM_JS(void, ring_bell, (), {
+    Module.zarnoBells = (Module.zarnoBells || 0) + 1;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
         if (!Module.zarnoAudio) Module.zarnoAudio = new Context();
-        if (Module.zarnoAudio.state == "suspended") Module.zarnoAudio.resume();
     } catch (e) {
+        return;
     }
-});
-
-// A 1000 Hz square tone of 250 ms; bells rung together sound one after the
-// other, as on the desktop, and no more than two seconds of them wait.
-EM_JS(void, ring_bell, (), {
-    Module.zarnoBells = (Module.zarnoBells || 0) + 1;
     const audio = Module.zarnoAudio;
-    if (!audio || audio.state != "running") return;
+    if (audio.state == "suspended") audio.resume().catch(function(){});
     const start = Math.max(audio.currentTime, Module.zarnoBellEnd || 0);
     if (start - audio.currentTime > 2) return;
     const tone = audio.createOscillator();
@@ -85,13 +84,16 @@ EM_JS(void, ring_bell, (), {
     tone.start(start);
     tone.stop(start + 0.25);
     Module.zarnoBellEnd = start + 0.25;
+    clearTimeout(Module.zarnoAudioRest);
+    Module.zarnoAudioRest = setTimeout(
+        function() { audio.suspend().catch(function(){}); }, (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
 });
 
 // The program has ended: the page goes black, and a key or a click starts
 // the game again.
 EM_JS(void, end_page, (), {
     const canvas = Module.canvas;
-    const context = canvas.getContext("2d", {alpha : false});
+    const context = canvas.getContext("2d", {alpha : false, desynchronized : true});
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
     Module.zarnoEnded = true;
@@ -103,6 +105,32 @@ EM_JS(void, end_page, (), {
         },
         500);
 });
+
+// Sleeps until the page's next key, or for the given time at most.
+EM_ASYNC_JS(void, sleep_until_key, (int milliseconds), {
+    await new Promise(function(resolve) {
+        let timer = 0;
+        const done = function() {
+            clearTimeout(timer);
+            Module.zarnoWake = null;
+            resolve();
+        };
+        timer = setTimeout(done, milliseconds);
+        Module.zarnoWake = done;
+    });
+});
+
+EM_JS(void, wake_key_wait, (), {
+    if (Module.zarnoWake) Module.zarnoWake();
+});
+
+// A saved file is stored at the first pause this long after it changed, and
+// when the page is hidden or left.
+constexpr double write_through_interval = 0.25;
+
+// A pause this short with nothing to show and no key is a poll for a key.
+constexpr double key_poll_seconds = 0.02;
+constexpr int idle_poll_ms = 1000;
 
 constexpr std::array<std::uint32_t, 16> rgba_of = [] {
     std::array<std::uint32_t, 16> table{};
@@ -118,7 +146,10 @@ public:
     void open();
 
     double now() override { return steady_seconds(); }
-    void poll() override { present_if_changed(); }
+    // The page shows the canvas only once the program yields, at a pause:
+    // a present before it would never be seen, and the events came in
+    // while the program slept.
+    void poll() override {}
     void wait_until(double deadline) override;
     void bell() override { ring_bell(); }
     void close() override { end_page(); }
@@ -130,7 +161,12 @@ public:
     void toggle_full_screen() { toggle_page_full_screen(); }
 
 private:
+    // Rows first-last, columns left-right (1-based) of changed cells; first 0 for none.
+    struct Band {
+        int first = 0, last = 0, left = grid_columns + 1, right = 0;
+    };
     void present_if_changed();
+    void put_band(const Band& band);
 
     Services services_;
     Picture indices_{};
@@ -138,6 +174,8 @@ private:
     std::array<Cell, std::size_t{grid_columns} * grid_rows> shown_{};
     bool shown_valid_ = false;
     std::uint64_t presented_version_ = 0;
+    std::uint64_t paused_version_ = ~std::uint64_t{0};  // the cells' version at the last pause
+    double next_write_through_ = 0;
 };
 
 std::unique_ptr<BrowserBackend> page;
@@ -149,11 +187,15 @@ BrowserFiles& kept_files() {
     return files;
 }
 
+// Draws the cells that differ from what the canvas shows, and puts each run
+// of rows with changes as one rectangle round its changed cells: a frame of
+// play changes the hoist's few cells and the clock, far apart.
 void BrowserBackend::present_if_changed() {
     if (shown_valid_ && services_.grid.version() == presented_version_) return;
     presented_version_ = services_.grid.version();
-    int first = grid_rows + 1, last = 0;
+    Band band;
     for (int row = 1; row <= grid_rows; ++row) {
+        int left = grid_columns + 1, right = 0;
         for (int column = 1; column <= grid_columns; ++column) {
             Cell& shown =
                 shown_[static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1)];
@@ -161,23 +203,53 @@ void BrowserBackend::present_if_changed() {
             if (shown_valid_ && shown == cell) continue;
             shown = cell;
             services_.grid.render_cell(row, column, indices_);
-            first = std::min(first, row);
-            last = std::max(last, row);
+            left = std::min(left, column);
+            right = std::max(right, column);
         }
+        if (right == 0) {
+            put_band(band);
+            band = {};
+            continue;
+        }
+        if (band.first == 0) band.first = row;
+        band.last = row;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
     }
+    put_band(band);
     shown_valid_ = true;
-    if (last == 0) return;
-    const std::size_t begin = static_cast<std::size_t>(first - 1) * 8 * picture_width;
-    const std::size_t end = static_cast<std::size_t>(last) * 8 * picture_width;
+}
+
+void BrowserBackend::put_band(const Band& band) {
+    if (band.first == 0) return;
+    const std::size_t begin = static_cast<std::size_t>(band.first - 1) * 8 * picture_width;
+    const std::size_t end = static_cast<std::size_t>(band.last) * 8 * picture_width;
     for (std::size_t i = begin; i < end; ++i) rgba_[i] = rgba_of[indices_[i] & 15];
-    put_rows(reinterpret_cast<const std::uint8_t*>(rgba_.data()), (first - 1) * 8, (last - first + 1) * 8);
+    put_rows(reinterpret_cast<const std::uint8_t*>(rgba_.data()), (band.left - 1) * 8, (band.first - 1) * 8,
+             (band.right - band.left + 1) * 8, (band.last - band.first + 1) * 8);
 }
 
 // Sleeps in the browser until the deadline, in one wake-up when nothing
 // else comes: the page's events are handled while the program sleeps.
+//
+// The title and the instructions wait for a key by reading the keyboard
+// every 10 ms, with nothing on the screen changing; in a browser every
+// wake-up costs the page's process more than the game's whole work. A short
+// pause that finds no key waiting and the cells as they were at the last
+// pause is such a poll: it sleeps until a key arrives (or a second passes),
+// then to its deadline as usual. Only the time between two reads of an
+// empty keyboard grows; what the game sees and does is the same.
 void BrowserBackend::wait_until(double deadline) {
-    kept_files().write_through();
+    if (now() >= next_write_through_) {
+        kept_files().write_through();
+        next_write_through_ = now() + write_through_interval;
+    }
     present_if_changed();
+    const std::uint64_t version = services_.grid.version();
+    if (deadline - now() <= key_poll_seconds && version == paused_version_ && services_.keys.empty()) {
+        sleep_until_key(idle_poll_ms);
+    }
+    paused_version_ = version;
     for (;;) {
         const double t = now();
         if (t >= deadline - 0.0005) break;
@@ -192,10 +264,10 @@ void BrowserBackend::place() {
 }
 
 bool BrowserBackend::key_down(const EmscriptenKeyboardEvent& event) {
-    wake_audio();
     const BrowserKeyAction action = browser_key_down(
         {event.code, event.key, event.altKey != 0, event.ctrlKey != 0, event.metaKey != 0, event.repeat != 0});
     for (const std::string& key : action.keys) services_.keys.push(key);
+    if (!action.keys.empty()) wake_key_wait();
     if (action.press >= 0) services_.held.press(action.press, now());
     if (action.toggle_full_screen) toggle_full_screen();
     // The browser keeps its own shortcuts (with Ctrl or Cmd, reload, its
@@ -218,8 +290,13 @@ EM_BOOL on_focus(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent*, void*) {
+    kept_files().write_through();
     if (page) page->forget_held();
     return EM_FALSE;
+}
+const char* on_leave(int, const void*, void*) {
+    kept_files().write_through();
+    return nullptr;  // no question to the player
 }
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
     if (page) page->place();
@@ -243,6 +320,7 @@ void BrowserBackend::open() {
     emscripten_set_focus_callback(window, nullptr, true, on_focus);
     emscripten_set_visibilitychange_callback(nullptr, true, on_visibility);
     emscripten_set_resize_callback(window, nullptr, true, on_resize);
+    emscripten_set_beforeunload_callback(nullptr, on_leave);
     emscripten_set_dblclick_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_double_click);
     place();
     present_if_changed();

@@ -3,7 +3,8 @@
 # every test: unit, headless and replay tests, the SDL backend on SDL's dummy
 # driver, the real programs under Xvfb and the web page in headless
 # Chromium; then the static checks, a bounded run of the high-score reader's
-# fuzzer, and the unit, headless and replay tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# fuzzer, and the unit, headless and replay tests once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh

@@ -207,9 +207,10 @@ class Page:
             "!!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
     def reload(self):
+        self.evaluate("window.zarnoBeforeReload = true")  # gone once the new document is in
         self.call("Page.reload", ignoreCache=True)
         wait_for("the page's first picture after the reload", lambda: self.evaluate(
-            "document.readyState == 'complete' && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
+            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
     def png(self):
         return self.call("Page.captureScreenshot", format="png")["data"]
