@@ -219,13 +219,45 @@ def test_full_screen(args):
         page.wait_for_screen("the title screen, no key typed by Alt+Enter", title_screen_problems)
 
 
+def free_path(items, column, bottom):
+    """Whether the hoist can come down the column from the top to row
+    bottom: nothing in the way of its claws, nor of its centre above it."""
+    cells = {(row, c) for row in range(7, bottom + 1) for c in (column - 1, column + 1)}
+    cells |= {(row, column) for row in range(7, bottom)}
+    return not cells & set(items)
+
+
+def deliver_a(page, player):
+    """Plays stage 1 to a score: A taken, lifted to the top, carried over the
+    waiting truck's bed and lowered onto it; the truck carries it off for 10
+    points. False when this game's field leaves no free way to do it."""
+    halted, truck, _ = player.wait_for_truck_halt()
+    hoist = hoist_of(halted)
+    items = items_of(halted, hoist)
+    (r, c), = [place for place, (char, _) in items.items() if char == "A"]
+    others = {place: item for place, item in items.items() if place != (r, c)}
+    beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
+    if not free_path(items, c, r) or not beds:
+        return False
+    player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
+    player.tap_to(column=c)
+    player.hold("Down", "the hoist to come down to A", lambda s, h: h.row >= r)
+    player.tap("space", lambda b, h: h.carrying)
+    player.hold("Up", "the hoist to lift A to the top", lambda s, h: h.row == 6)
+    player.tap_to(column=beds[0])
+    player.hold("Down", "A onto the truck", lambda s, h: not h.carrying)
+    player.wait("the truck to carry A off for 10 points", lambda s, h: s.text(2, 1, 16) == " Score  00000010")
+    return True
+
+
 def test_best_score_kept(args):
-    """The best score lives in the browser between visits: a hiscore.txt put
-    in the storage before a visit gives the title's best; a game played and
-    quit saves it through the game's own store (in its own CR LF form), and a
-    new browser on the same profile shows it."""
+    """The best score lives in the browser between visits. A hiscore.txt put
+    in the storage before a visit (best 0, lines ended by LF alone) gives the
+    title's best; a letter delivered makes 10 the new best, which the game's
+    own store saves on quitting (CR LF, as always); a new browser on the same
+    profile shows it on the title."""
     profile = tempfile.mkdtemp(prefix="zarno-profile-")
-    want = b"hi-score\r\n 0\r\n"
+    want = b"hi-score\r\n 10\r\n"
     try:
         with Browser(profile=profile) as browser:
             page = opened(args, browser)
@@ -235,18 +267,29 @@ def test_best_score_kept(args):
             page.reload()
             page.wait_for_screen("the title screen with the best score 0",
                                  lambda s: title_screen_problems(s, high_score=0))
-            start_game(page, first=True)
-            screen, _ = Player(page, args.timeout).wait("stage 1", lambda s, h: time_left(s) is not None)
-            if screen.text(2, 1, 40) != " Score  00000000     Hi-Score  00000000 ":
-                raise Failure("stage 1 shows %r" % screen.text(2, 1, 40))
-            quit_game(page, high_score=0)
-            wait_for("the saved hiscore.txt stored", lambda: stored(page) == want, args.timeout)
+            player = Player(page, args.timeout)
+            for attempt in range(6):
+                start_game(page, first=attempt == 0)
+                screen, _ = player.wait("stage 1", lambda s, h: time_left(s) is not None)
+                if screen.text(2, 1, 40) != " Score  00000000     Hi-Score  00000000 ":
+                    raise Failure("stage 1 shows %r" % screen.text(2, 1, 40))
+                if deliver_a(page, player):
+                    break
+                quit_game(page, high_score=0)
+                # Quit with the score equal to the best, the game saved it: in its own CR LF form.
+                wait_for("the rewritten hiscore.txt stored", lambda: stored(page) == b"hi-score\r\n 0\r\n",
+                         args.timeout)
+            else:
+                raise Failure("in six games no free way led from A to the truck")
+            quit_game(page, score=10, high_score=10)
+            wait_for("the new best stored", lambda: stored(page) == want, args.timeout)
         with Browser(profile=profile) as browser:  # a later visit: a new browser on the same profile
             page = opened(args, browser)
-            page.wait_for_screen("the title screen of the next visit with the best score 0",
-                                 lambda s: title_screen_problems(s, high_score=0))
+            page.wait_for_screen("the title screen of the next visit with the best score 10",
+                                 lambda s: title_screen_problems(s, high_score=10))
             if stored(page) != want:
                 raise Failure("the next visit's storage holds %r" % stored(page))
+            print("delivered A in game %d; the next visit's title shows the best score 10" % (attempt + 1))
     finally:
         shutil.rmtree(profile, ignore_errors=True)
 
