@@ -4,7 +4,7 @@ what a visit transfers, the time to the first picture, the CPU of the page's
 renderer process on the title and with the hoist moving, and the period of
 the frames of play.
 
-    /usr/bin/python3 bench/web_bench.py [--site build-web/site] [--loads 15] [--window 10]
+    /usr/bin/python3 bench/web_bench.py [--site build-web/site] [--loads 20] [--window 30] [--settle 45]
 
 Build the page first (sh tools/web.sh build). Uses the browser tests' own
 server and DevTools client (tests/browser/page.py).
@@ -63,8 +63,9 @@ def renderer_share(browser, seconds, during=None):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
-    parser.add_argument("--loads", type=int, default=15, help="page loads timed")
-    parser.add_argument("--window", type=float, default=10, help="seconds of each CPU measurement")
+    parser.add_argument("--loads", type=int, default=20, help="page loads timed")
+    parser.add_argument("--window", type=float, default=30, help="seconds of each CPU measurement")
+    parser.add_argument("--settle", type=float, default=45, help="seconds on the title before measuring it")
     args = parser.parse_args()
 
     files = {name: os.path.getsize(os.path.join(args.site, name)) for name in ("index.html", "index.js", "index.wasm")}
@@ -84,7 +85,12 @@ def main():
         print("load to first picture (navigation start to the title drawn, cache off): median %.0f ms, "
               "min %.0f, max %.0f over %d loads" % (statistics.median(loads), min(loads), max(loads), len(loads)))
 
-        time.sleep(2)
+        # The title of a page just loaded, settled: for half a minute after a
+        # load Chromium does one-off work of its own (a collection of the old
+        # documents, the wasm compiled again optimised), some 100 ms of CPU.
+        page.call("Network.setCacheDisabled", cacheDisabled=False)
+        page.reload()
+        time.sleep(args.settle)
         share, whole = renderer_share(browser, args.window)
         print("CPU on the title: page's renderer %.2f%% of a core, whole browser %.2f%% (%.0f s)" % (
             100 * share, 100 * whole, args.window))

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The JavaScript in EM_JS passes through the C preprocessor as tokens: ==
+// rather than === (which would reach the page as "== =").
+
 // The picture's rows from y on, as RGBA bytes, into the canvas: only the
 // columns from x on, width wide, are drawn.
 EM_JS(void, put_rows, (const std::uint8_t* rgba, int x, int y, int width, int height), {
@@ -31,6 +34,8 @@ EM_JS(void, put_rows, (const std::uint8_t* rgba, int x, int y, int width, int he
     if (!canvas.zarnoContext) canvas.zarnoContext = canvas.getContext("2d", {alpha : false, desynchronized : true});
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * 320 * 4, height * 320 * 4);
     canvas.zarnoContext.putImageData(new ImageData(bytes, 320, height), 0, y, x, 0, width, height);
+    // For the benchmark and the tests: when the first picture was put, in ms
+    // since the page's navigation began, and (when asked for) each present.
     if (!Module.zarnoFirstPicture) Module.zarnoFirstPicture = performance.now();
     if (Module.zarnoPresents) Module.zarnoPresents.push(performance.now());
 });
@@ -247,6 +252,7 @@ void BrowserBackend::wait_until(double deadline) {
     present_if_changed();
     const std::uint64_t version = services_.grid.version();
     if (deadline - now() <= key_poll_seconds && version == paused_version_ && services_.keys.empty()) {
+        kept_files().write_through();  // a game that just ended saved its best
         sleep_until_key(idle_poll_ms);
     }
     paused_version_ = version;
@@ -322,8 +328,8 @@ void BrowserBackend::open() {
     emscripten_set_resize_callback(window, nullptr, true, on_resize);
     emscripten_set_beforeunload_callback(nullptr, on_leave);
     emscripten_set_dblclick_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_double_click);
+    // The page is black until the first pause shows the first picture.
     place();
-    present_if_changed();
 }
 
 void open_page(bool) {
