@@ -7,6 +7,7 @@ A Page offers what the window tests' Game offers (screenshot, wait_for_screen,
 key, key_down, key_up), so the same Player steers the hoist in both.
 """
 
+import base64
 import io
 import itertools
 import json
@@ -15,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.request
 
 import websocket
@@ -216,7 +216,6 @@ class Page:
         return self.call("Page.captureScreenshot", format="png")["data"]
 
     def image(self):
-        import base64
         return Image.open(io.BytesIO(base64.b64decode(self.png()))).convert("RGB")
 
     def screenshot(self):

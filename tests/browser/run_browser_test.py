@@ -294,6 +294,25 @@ def test_best_score_kept(args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def test_leave_and_come_back(args):
+    """Escape on the title ends the program: the page goes black. A key then
+    starts the game again, with the best score it had kept."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        page.key("Escape")
+        wait_for("the program to end", lambda: page.evaluate("!!Module.zarnoEnded"), args.timeout)
+        image = page.image()
+        if image.getbbox() is not None:  # the box round every pixel that is not black
+            raise Failure("the page is not black after the program ended")
+        time.sleep(0.6)  # keys of the leaving itself are not taken for a new start
+        page.evaluate("window.zarnoBeforeReload = true")
+        page.key("space")
+        wait_for("the page to start again", lambda: page.evaluate(
+            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), args.timeout)
+        page.wait_for_screen("the title screen again", title_screen_problems)
+
+
 def test_storage_unavailable(args):
     """Without browser storage the game plays with the best score 1000 and
     says so once on the console, however many saves it makes."""
@@ -324,6 +343,10 @@ def main():
     if test is None:
         parser.error("no test named %s" % args.test)
     args.cells = os.path.abspath(args.cells)
+    if not os.path.exists(os.path.join(args.site, "index.html")):
+        print("FAIL %s: no page in %s: build it with sh tools/web.sh build" % (args.test, args.site),
+              file=sys.stderr)
+        return 1
     try:
         with Server(args.site) as server:
             args.url = server.url
