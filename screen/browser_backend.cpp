@@ -1,5 +1,5 @@
-// The Backend in a web page: the cells drawn into a 320x240 canvas (only the
-// rows with changed cells are put each present), the page's keyboard and
+// The Backend in a web page: the cells drawn into a 320x240 canvas (only
+// rectangles round the changed cells, once a pause), the page's keyboard and
 // focus events turned into keys and held keys, pauses that sleep in the
 // browser's event loop (the program is suspended and resumed by Asyncify,
 // so nothing spins), and the bell as a Web Audio tone.
