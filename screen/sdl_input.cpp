@@ -1,5 +1,6 @@
 #include "screen/sdl_input.h"
 
+#include "screen/key_tables.h"
 #include "screen/scancodes.h"
 #include "screen/typed_text.h"
 
@@ -65,104 +66,13 @@ InputAction window_event(const SDL_WindowEvent& event) {
 
 }  // namespace
 
-int pc_scancode(SDL_Scancode scancode) {
-    // The letters in SDL's order A-Z.
-    static constexpr int letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return letters[scancode - SDL_SCANCODE_A];
-    // 1-9 then 0 are 2-11, in SDL's order too.
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) return 2 + (scancode - SDL_SCANCODE_1);
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) return 59 + (scancode - SDL_SCANCODE_F1);
-    switch (scancode) {
-        case SDL_SCANCODE_ESCAPE: return 1;
-        case SDL_SCANCODE_MINUS: return 12;
-        case SDL_SCANCODE_EQUALS: return 13;
-        case SDL_SCANCODE_BACKSPACE: return 14;
-        case SDL_SCANCODE_TAB: return 15;
-        case SDL_SCANCODE_LEFTBRACKET: return 26;
-        case SDL_SCANCODE_RIGHTBRACKET: return 27;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return 28;
-        case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: return 29;
-        case SDL_SCANCODE_SEMICOLON: return 39;
-        case SDL_SCANCODE_APOSTROPHE: return 40;
-        case SDL_SCANCODE_GRAVE: return 41;
-        case SDL_SCANCODE_LSHIFT: return 42;
-        case SDL_SCANCODE_BACKSLASH: return 43;
-        case SDL_SCANCODE_COMMA: return 51;
-        case SDL_SCANCODE_PERIOD: return 52;
-        case SDL_SCANCODE_SLASH:
-        case SDL_SCANCODE_KP_DIVIDE: return 53;
-        case SDL_SCANCODE_RSHIFT: return 54;
-        case SDL_SCANCODE_KP_MULTIPLY: return 55;
-        case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT: return 56;
-        case SDL_SCANCODE_SPACE: return scancode::space_bar;
-        case SDL_SCANCODE_CAPSLOCK: return 58;
-        case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
-        case SDL_SCANCODE_SCROLLLOCK: return 70;
-        case SDL_SCANCODE_HOME:
-        case SDL_SCANCODE_KP_7: return 71;
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_KP_8: return scancode::up_arrow;
-        case SDL_SCANCODE_PAGEUP:
-        case SDL_SCANCODE_KP_9: return 73;
-        case SDL_SCANCODE_KP_MINUS: return 74;
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_KP_4: return scancode::left_arrow;
-        case SDL_SCANCODE_KP_5: return 76;
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_KP_6: return scancode::right_arrow;
-        case SDL_SCANCODE_KP_PLUS: return 78;
-        case SDL_SCANCODE_END:
-        case SDL_SCANCODE_KP_1: return 79;
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_KP_2: return scancode::down_arrow;
-        case SDL_SCANCODE_PAGEDOWN:
-        case SDL_SCANCODE_KP_3: return 81;
-        case SDL_SCANCODE_INSERT:
-        case SDL_SCANCODE_KP_0: return 82;
-        case SDL_SCANCODE_DELETE:
-        case SDL_SCANCODE_KP_PERIOD: return 83;
-        case SDL_SCANCODE_NONUSBACKSLASH: return 86;
-        case SDL_SCANCODE_F11: return 87;
-        case SDL_SCANCODE_F12: return 88;
-        default: return -1;
-    }
-}
+// SDL's scancodes are the USB HID usage ids the shared tables are keyed by.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_KP_PERIOD == 99 &&
+              SDL_SCANCODE_LCTRL == 224);
 
-int extended_key_code(const SDL_Keysym& key) {
-    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10)
-        return 59 + (key.scancode - SDL_SCANCODE_F1);
-    switch (key.scancode) {
-        // The PC keyboard BIOS's codes, not the scancodes: 87 and 88 are its Shift+F4 and Shift+F5.
-        case SDL_SCANCODE_F11: return 133;
-        case SDL_SCANCODE_F12: return 134;
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_HOME:
-        case SDL_SCANCODE_END:
-        case SDL_SCANCODE_PAGEUP:
-        case SDL_SCANCODE_PAGEDOWN:
-        case SDL_SCANCODE_INSERT:
-        case SDL_SCANCODE_DELETE: return pc_scancode(key.scancode);
-        // With Num Lock on the keypad types digits, which come as text.
-        case SDL_SCANCODE_KP_7:
-        case SDL_SCANCODE_KP_8:
-        case SDL_SCANCODE_KP_9:
-        case SDL_SCANCODE_KP_4:
-        case SDL_SCANCODE_KP_6:
-        case SDL_SCANCODE_KP_1:
-        case SDL_SCANCODE_KP_2:
-        case SDL_SCANCODE_KP_3:
-        case SDL_SCANCODE_KP_0:
-        case SDL_SCANCODE_KP_PERIOD: return (key.mod & KMOD_NUM) ? -1 : pc_scancode(key.scancode);
-        default: return -1;
-    }
-}
+int pc_scancode(SDL_Scancode scancode) { return pc_scancode_of_usage(scancode); }
+
+int extended_key_code(const SDL_Keysym& key) { return extended_key_of_usage(key.scancode, (key.mod & KMOD_NUM) != 0); }
 
 InputAction translate_event(const SDL_Event& event) {
     switch (event.type) {

@@ -128,6 +128,30 @@ if(NOT tests_choice STREQUAL "OFF")
   endif()
 endif()
 
+# The page in headless Chromium: the page built by emscripten (tools/web.sh
+# build, which tools/test.sh runs first), Chromium, and what the real-window
+# tests need to read screenshots.
+set(zarno_test_browser FALSE)
+if(zarno_tests)
+  set(browser_missing "")
+  foreach(tool chromium:chromium emcc:emscripten)
+    string(REPLACE ":" ";" tool ${tool})
+    list(GET tool 0 program)
+    list(GET tool 1 package)
+    string(TOUPPER "ZARNO_${program}" found)
+    find_program(${found} ${program})
+    if(NOT ${found})
+      list(APPEND browser_missing "${program} (${package})")
+    endif()
+  endforeach()
+  if(tests_choice STREQUAL "ON")
+    zarno_decide(ZARNO_TESTS ON "the browser tests" zarno_test_browser ${browser_missing})
+  else()
+    zarno_decide(ZARNO_TESTS AUTO "the browser tests (tests/browser)" zarno_test_browser ${browser_missing}
+      ${x_session_missing})
+  endif()
+endif()
+
 set(zarno_benchmarks FALSE)
 if(NOT benchmarks_choice STREQUAL "OFF")
   set(benchmark_missing "")

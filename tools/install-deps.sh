@@ -28,12 +28,19 @@
 #   dpkg-dev lintian appstream man-db groff-base
 #                               the Debian package (dpkg-shlibdeps), its check, the
 #                               AppStream metadata's, the manual pages'
+#   emscripten nodejs node-acorn
+#                               the web page (tools/web.sh; emcc's optimizer needs acorn)
+#   chromium python3-websocket python3-pil
+#                               the browser tests: headless Chromium driven over
+#                               the DevTools protocol, its screenshots read as PNG
 set -e
 play="cmake make g++ libsdl2-dev libx11-dev"
+web="cmake make emscripten nodejs node-acorn python3"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
-  dpkg-dev lintian appstream man-db groff-base"
+  dpkg-dev lintian appstream man-db groff-base $web chromium python3-websocket python3-pil"
 [ "${1:-}" = play ] && packages="$play"
+[ "${1:-}" = web ] && packages="$web"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the game with g++ and with clang (warnings are errors) and runs
 # every test: unit, headless and replay tests, the SDL backend on SDL's dummy
-# driver, the real programs under Xvfb; then the static checks, a bounded
+# driver, the real programs under Xvfb and the web page in headless
+# Chromium; then the static checks, a bounded
 # run of the high-score reader's fuzzer, and the unit, headless and replay
 # tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # and a packager's build, with only a compiler, CMake and SDL2 in sight.
@@ -12,6 +13,8 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
+# The web page (build-web/site), which the browser tests in the suite below play in headless Chromium.
+sh tools/web.sh build
 jobs="${ZARNO_JOBS:-$(nproc)}"  # parallel jobs: all cores unless ZARNO_JOBS says otherwise
 everything="-DZARNO_WERROR=ON -DZARNO_TESTS=ON -DZARNO_BENCHMARKS=ON -DZARNO_FUZZ=OFF"
 for compiler in g++ clang++; do

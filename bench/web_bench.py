@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""The web page's figures, measured in headless Chromium from 127.0.0.1:
+what a visit transfers, the time to the first picture, the CPU of the page's
+renderer process on the title and with the hoist moving, and the period of
+the frames of play.
+
+    /usr/bin/python3 bench/web_bench.py [--site build-web/site] [--loads 20] [--window 30] [--settle 45]
+
+Build the page first (sh tools/web.sh build). Uses the browser tests' own
+server and DevTools client (tests/browser/page.py).
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
+
+from page import Browser, Server, wait_for  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def renderers(browser):
+    found = []
+    for pid in browser.pids():
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                if b"--type=renderer" in f.read():
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+def renderer_share(browser, seconds, during=None):
+    """The share of one core the busiest renderer process (the page's; the
+    others are Chromium's spares) used over the window, and the share of the
+    whole browser with all its processes."""
+    pids = browser.pids()
+    before = {p: cpu_seconds(p) for p in pids}
+    start = time.monotonic()
+    if during:
+        during(start + seconds)
+    else:
+        time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    used = {p: cpu_seconds(p) - before[p] for p in pids}
+    page = max(renderers(browser), key=lambda p: used.get(p, 0))
+    return used[page] / elapsed, sum(used.values()) / elapsed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
+    parser.add_argument("--loads", type=int, default=20, help="page loads timed")
+    parser.add_argument("--window", type=float, default=30, help="seconds of each CPU measurement")
+    parser.add_argument("--settle", type=float, default=45, help="seconds on the title before measuring it")
+    args = parser.parse_args()
+
+    files = {name: os.path.getsize(os.path.join(args.site, name)) for name in ("index.html", "index.js", "index.wasm")}
+    print("transfer: %s = %.1f KB (%d bytes, uncompressed)" % (
+        " + ".join("%s %.1f KB" % (n, s / 1024) for n, s in files.items()), sum(files.values()) / 1024,
+        sum(files.values())))
+
+    with Server(args.site) as server, Browser() as browser:
+        page = browser.page()
+        page.call("Network.enable")
+        page.call("Network.setCacheDisabled", cacheDisabled=True)
+        page.open(server.url)  # the first start of the browser's page machinery is not counted
+        loads = []
+        for _ in range(args.loads):
+            page.reload()
+            loads.append(page.evaluate("Module.zarnoFirstPicture"))
+        print("load to first picture (navigation start to the title drawn, cache off): median %.0f ms, "
+              "min %.0f, max %.0f over %d loads" % (statistics.median(loads), min(loads), max(loads), len(loads)))
+
+        # The title of a page just loaded, settled: for half a minute after a
+        # load Chromium does one-off work of its own (a collection of the old
+        # documents, the wasm compiled again optimised), some 100 ms of CPU.
+        page.call("Network.setCacheDisabled", cacheDisabled=False)
+        page.reload()
+        time.sleep(args.settle)
+        share, whole = renderer_share(browser, args.window)
+        print("CPU on the title: page's renderer %.2f%% of a core, whole browser %.2f%% (%.0f s)" % (
+            100 * share, 100 * whole, args.window))
+
+        page.key("space")
+        time.sleep(0.5)
+        page.key("Return")
+        wait_for("stage 1", lambda: page.evaluate("!!Module.zarnoPresents") or True, 5)
+        time.sleep(4)  # the truck comes in and halts
+        page.evaluate("Module.zarnoPresents = [], 0")
+
+        def move_hoist(until):
+            # Right to the end of the rail and back, the key held all along
+            # (a hold sends no more events than a key down and a key up).
+            key = "Right"
+            while time.monotonic() < until:
+                page.key_down(key)
+                time.sleep(min(2.5, max(0, until - time.monotonic())))
+                page.key_up(key)
+                key = "Left" if key == "Right" else "Right"
+        share, whole = renderer_share(browser, args.window, move_hoist)
+        presents = page.evaluate("Module.zarnoPresents")
+        periods = [b - a for a, b in zip(presents, presents[1:])]
+        print("CPU with the hoist moving: page's renderer %.2f%% of a core, whole browser %.2f%% (%.0f s)" % (
+            100 * share, 100 * whole, args.window))
+        if len(periods) > 10:
+            print("frame period in play: median %.2f ms, 10th-90th percentile %.2f-%.2f ms over %d frames" % (
+                statistics.median(periods), sorted(periods)[len(periods) // 10],
+                sorted(periods)[len(periods) * 9 // 10], len(periods)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,9 @@
+// The character screen in a web page: a 320x240 canvas scaled by whole
+// factors and centred, keys from the page's keyboard events, pauses that
+// give the browser its turn, the bell through Web Audio, and hiscore.txt
+// kept in the browser's storage between visits.
+#pragma once
+
+// Installs the page as the display open_screen opens, and brings back the
+// files kept from the last visit; call first thing in main.
+void use_browser_screen();

@@ -1,0 +1,18 @@
+// The keyboard tables every backend shares, keyed by the USB HID usage id of
+// a physical key (page 7): SDL's scancodes are these ids, and the browser's
+// KeyboardEvent.code names one each.
+#pragma once
+
+#include <string_view>
+
+// The PC set-1 scancode of a physical key (the keypad's 8, 2, 4 and 6 give
+// the arrows' 72, 80, 75 and 77), or -1 for a key the PC keyboard lacks.
+int pc_scancode_of_usage(int usage);
+
+// The code read_key gives after 255 for a key without a character (arrows,
+// Home ... Delete, F1-F12, and the keypad with Num Lock off), or -1. With
+// Num Lock on the keypad types digits instead.
+int extended_key_of_usage(int usage, bool num_lock);
+
+// The usage id a KeyboardEvent.code names ("KeyA" is 4), or -1.
+int usage_of_key_code(std::string_view code);

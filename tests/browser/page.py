@@ -1,0 +1,278 @@
+"""The real page in a real browser: the site served from 127.0.0.1 by
+Python's http.server, headless Chromium driven through the DevTools
+protocol (python3-websocket), keys sent as the keyboard sends them and
+screenshots read back into cells by zarno_screen_cells.
+
+A Page offers what the window tests' Game offers (screenshot, wait_for_screen,
+key, key_down, key_up), so the same Player steers the hoist in both.
+"""
+
+import base64
+import io
+import itertools
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+import websocket
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from xsession import Failure, Screen, kill, wait_for  # noqa: E402
+
+CHROMIUM_FLAGS = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--disable-extensions", "--mute-audio", "--remote-debugging-address=127.0.0.1",
+                  "--remote-debugging-port=0"]
+
+# xdotool's key names, as the window tests name keys: (key, code, Windows key code, text typed).
+KEYS = {
+    "space": (" ", "Space", 32, " "),
+    "Return": ("Enter", "Enter", 13, "\r"),
+    "Escape": ("Escape", "Escape", 27, ""),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, ""),
+    "Up": ("ArrowUp", "ArrowUp", 38, ""),
+    "Right": ("ArrowRight", "ArrowRight", 39, ""),
+    "Down": ("ArrowDown", "ArrowDown", 40, ""),
+    "Alt_L": ("Alt", "AltLeft", 18, ""),
+}
+for letter in "abcdefghijklmnopqrstuvwxyz":
+    KEYS[letter] = (letter, "Key" + letter.upper(), ord(letter.upper()), letter)
+    KEYS[letter.upper()] = (letter.upper(), "Key" + letter.upper(), ord(letter.upper()), letter.upper())
+SHIFT = 8  # the DevTools protocol's modifier bit for Shift
+ALT = 1
+
+
+class Server:
+    """python3 -m http.server on a free port of 127.0.0.1, serving the site."""
+
+    def __init__(self, site):
+        self.site = site
+        self.process = None
+        self.port = None
+
+    def __enter__(self):
+        self.process = subprocess.Popen([sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                         "--directory", self.site], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        line = self.process.stdout.readline().decode()  # "Serving HTTP on 127.0.0.1 port N (...)"
+        words = line.split()
+        if "port" not in words:
+            kill(self.process)
+            raise Failure("http.server said %r" % line)
+        self.port = int(words[words.index("port") + 1])
+        return self
+
+    def __exit__(self, *exc):
+        kill(self.process)
+
+    @property
+    def url(self):
+        return "http://127.0.0.1:%d/" % self.port
+
+
+class Browser:
+    """Headless Chromium with a profile of its own; the same profile (and so
+    the same browser storage) when given one that outlives it."""
+
+    def __init__(self, width=640, height=480, profile=None, timeout=30):
+        self.size = (width, height)
+        self.profile = profile
+        self.own_profile = profile is None
+        self.timeout = timeout
+        self.process = None
+        self.port = None
+
+    def __enter__(self):
+        if self.own_profile:
+            self.profile = tempfile.mkdtemp(prefix="zarno-browser-")
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        if os.path.exists(port_file):
+            os.unlink(port_file)
+        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile, "--window-size=%d,%d" % self.size]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+        self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+
+        def port():
+            if self.process.poll() is not None:
+                raise Failure("chromium exited with code %d" % self.process.returncode)
+            try:
+                with open(port_file) as f:
+                    return int(f.readline())
+            except (OSError, ValueError):
+                return None
+        self.port = wait_for("chromium's DevTools port", port, self.timeout)
+        return self
+
+    def __exit__(self, *exc):
+        # Closed as a player closes it, so that it writes its storage to the
+        # profile; killed only if it will not go.
+        if self.process and self.process.poll() is None:
+            try:
+                with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port, timeout=5) as r:
+                    ws = websocket.create_connection(json.load(r)["webSocketDebuggerUrl"], timeout=5,
+                                                     suppress_origin=True)
+                ws.send(json.dumps({"id": 1, "method": "Browser.close"}))
+                self.process.wait(timeout=15)
+            except (OSError, ValueError, KeyError, websocket.WebSocketException, subprocess.TimeoutExpired):
+                pass
+            kill(self.process)
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def pids(self):
+        """The browser's process and all its children (the renderers among them)."""
+        pids, todo = [], [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            pids.append(pid)
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    todo += [int(p) for p in f.read().split()]
+            except OSError:
+                pass
+        return pids
+
+    def page(self, cells_tool=None, size=None):
+        def target():
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=5) as r:
+                pages = [t for t in json.load(r) if t["type"] == "page"]
+            return pages[0]["webSocketDebuggerUrl"] if pages else None
+        page = Page(wait_for("a page in chromium", target, self.timeout), cells_tool, self.timeout)
+        page.resize(*(size or self.size))
+        return page
+
+
+class Page:
+    """One tab, through its DevTools connection."""
+
+    def __init__(self, ws_url, cells_tool, timeout):
+        self.ws = websocket.create_connection(ws_url, timeout=timeout, suppress_origin=True)
+        self.ids = itertools.count(1)
+        self.cells_tool = cells_tool
+        self.timeout = timeout
+        self.console = []  # (type, text) of each console message, in order
+        self.call("Runtime.enable")
+        self.call("Page.enable")
+
+    def close(self):
+        self.ws.close()
+
+    def resize(self, width, height):
+        """The page's inner size in CSS pixels (headless Chromium's window
+        frame would take its share of --window-size)."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=False)
+
+    def _event(self, message):
+        if message.get("method") == "Runtime.consoleAPICalled":
+            p = message["params"]
+            self.console.append((p["type"], " ".join(str(a.get("value", a.get("description", "")))
+                                                     for a in p["args"])))
+
+    def call(self, method, **params):
+        id_ = next(self.ids)
+        self.ws.send(json.dumps({"id": id_, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == id_:
+                if "error" in message:
+                    raise Failure("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            self._event(message)
+
+    def pump(self):
+        """Takes the events that came without a call (console messages)."""
+        self.call("Runtime.evaluate", expression="0")
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise Failure("%s threw %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def before_load(self, script):
+        """Runs script in every document the tab loads from now on, before the page's own."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=script)
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+        wait_for("the page's first picture", lambda: self.evaluate(
+            "!!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
+
+    def reload(self):
+        self.evaluate("window.zarnoBeforeReload = true")  # gone once the new document is in
+        self.call("Page.reload", ignoreCache=True)
+        wait_for("the page's first picture after the reload", lambda: self.evaluate(
+            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
+
+    def png(self):
+        return self.call("Page.captureScreenshot", format="png")["data"]
+
+    def image(self):
+        return Image.open(io.BytesIO(base64.b64decode(self.png()))).convert("RGB")
+
+    def screenshot(self):
+        """The decoded screen, or None when the picture is no screen of cells (yet)."""
+        image = self.image()
+        ppm = b"P6\n%d %d\n255\n" % image.size + image.tobytes()
+        cells = subprocess.run([self.cells_tool, "--place", "-"], input=ppm, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=30)
+        if cells.returncode not in (0, 1):
+            return None
+        return Screen(cells.stdout.decode())
+
+    def wait_for_screen(self, what, problems_of, timeout=None):
+        last = {"screen": None, "problems": ["no screenshot decoded"]}
+
+        def look():
+            screen = self.screenshot()
+            if screen is None:
+                return None
+            problems = problems_of(screen)
+            last["screen"], last["problems"] = screen, problems
+            return screen if not problems else None
+        try:
+            return wait_for(what, look, timeout or self.timeout, poll=0.05)
+        except Failure as failure:
+            raise Failure("%s\nstill wrong: %s\nlast screen:\n%s" % (
+                failure, "; ".join(last["problems"][:8]), last["screen"])) from None
+
+    def double_click(self, x, y):
+        for count in (1, 2):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=count)
+
+    # Keys as the keyboard sends them: a key down (with the text it types)
+    # and a key up, each with its physical code.
+    def _send(self, kind, name, modifiers=0, repeat=False):
+        key, code, vk, text = KEYS[name]
+        params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
+                  "nativeVirtualKeyCode": vk, "modifiers": modifiers | (SHIFT if name.isupper() and
+                                                                        len(name) == 1 else 0)}
+        if kind == "keyDown":
+            params["autoRepeat"] = repeat
+            if text and not modifiers & ALT:
+                params["text"] = params["unmodifiedText"] = text
+            else:
+                params["type"] = "rawKeyDown"
+        self.call("Input.dispatchKeyEvent", **params)
+
+    def key(self, *names, modifiers=0):
+        for name in names:
+            self._send("keyDown", name, modifiers)
+            self._send("keyUp", name, modifiers)
+
+    def key_down(self, *names, modifiers=0, repeat=False):
+        for name in names:
+            self._send("keyDown", name, modifiers, repeat)
+
+    def key_up(self, *names, modifiers=0):
+        for name in names:
+            self._send("keyUp", name, modifiers)

@@ -1,0 +1,362 @@
+#!/usr/bin/env python3
+"""The real page in headless Chromium, played as a player plays it.
+
+    run_browser_test.py --site build-web/site --cells build/zarno_screen_cells TEST
+
+TEST is one of the functions named test_* below, each with its own server,
+browser and profile: keys go in through the DevTools protocol as the
+keyboard sends them, and every check reads screenshots decoded back into
+cells. The checks of the screens are the window tests' own. Exit code 0 when
+it passes; on failure the reason, with the last decoded screen, on stderr.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from page import Browser, Failure, Server, wait_for
+from play_screen import Player, hoist_of, items_of, time_left
+from run_window_test import (HIGH_SCORE_1000, instructions_problems, quit_box_problems, quit_game,
+                             reachable_letter, title_screen_problems, wait_for_stage_one)
+
+STORED = "localStorage.getItem('zarno/hiscore.txt')"
+
+
+def start_game(page, first):
+    page.key("space")
+    if first:
+        page.wait_for_screen("the instructions screen", instructions_problems)
+        page.key("Return")
+
+
+def stored(page):
+    """hiscore.txt as the browser keeps it, as bytes, or None."""
+    text = page.evaluate(STORED)
+    return None if text is None else text.encode("latin-1")
+
+
+def opened(args, browser, size=None):
+    page = browser.page(args.cells, size)
+    page.open(args.url)
+    return page
+
+
+def letterbox(width, height):
+    """Where the page must put the picture: the largest whole factor, centred."""
+    factor = max(1, min(width // 320, height // 240))
+    return factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2
+
+
+def test_page_layout(args):
+    """The page is the picture and nothing else: no margins or scroll bars,
+    crisp pixels, the largest whole factor centred on black, also after the
+    page changes size."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        for width, height in ((640, 480), (1000, 700), (500, 300), (1280, 960)):
+            page.resize(width, height)
+            want = letterbox(width, height)
+            screen = page.wait_for_screen("the title at factor %d, %d,%d in %dx%d" % (want + (width, height)),
+                                          lambda s: [] if (s.factor, s.left, s.top) == want and not
+                                          title_screen_problems(s) else ["placed at %d, %d,%d" % (
+                                              s.factor, s.left, s.top)] + title_screen_problems(s))
+            image = page.image()
+            factor, left, top = want
+            right, bottom = left + 320 * factor, top + 240 * factor
+            outside = [(x, y) for x in range(0, width, 7) for y in range(0, height, 7)
+                       if not (left <= x < right and top <= y < bottom)]
+            lit = [p for p in outside if image.getpixel(p) != (0, 0, 0)]
+            if lit:
+                raise Failure("%dx%d: pixels outside the picture are not black at %s" % (width, height, lit))
+            layout = page.evaluate("""[document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+                getComputedStyle(document.body).margin, getComputedStyle(Module.canvas).imageRendering,
+                document.body.children.length, document.querySelectorAll('canvas').length]""")
+            if layout[:2] != [width, height] or layout[2] != "0px" or layout[3] != "pixelated" or layout[5] != 1:
+                raise Failure("%dx%d: page scrolls to %dx%d, margin %s, rendering %s, %d canvases" % (
+                    width, height, layout[0], layout[1], layout[2], layout[3], layout[5]))
+            print("%dx%d: factor %d at %d,%d" % (width, height, screen.factor, screen.left, screen.top))
+
+
+def test_title_screen(args):
+    """A first visit: the title screen cell by cell with the best score 1000,
+    and hiscore.txt kept in the browser's storage with exactly its 17 bytes."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        wait_for("hiscore.txt in the browser's storage", lambda: stored(page) is not None, args.timeout)
+        if stored(page) != HIGH_SCORE_1000:
+            raise Failure("the browser keeps %r, not %r" % (stored(page), HIGH_SCORE_1000))
+
+
+def test_stage_one(args):
+    """Space, the instructions, Return: stage 1 with A, B and C, the hoist at
+    the top left and the clock running; the truck drives in and halts with
+    its empty bed while nobody touches a key."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(page, args.timeout)
+        for attempt in range(4):
+            start_game(page, first=attempt == 0)
+            screen, hoist = wait_for_stage_one(player)
+            first_time, field = time_left(screen), items_of(screen, hoist)
+            halted, truck, sightings = player.wait_for_truck_halt()
+            if not sightings:
+                quit_game(page)
+                continue
+            columns = [t.column for t in sightings if t is not None] + [truck.column]
+            if columns != sorted(set(columns)) or not 4 <= truck.column <= 33 or truck.bed != "__":
+                raise Failure("the truck came in as %s and halted as %s" % (sightings, truck))
+            if items_of(halted, hoist_of(halted)) != field or hoist_of(halted) != hoist:
+                raise Failure("the field changed while nobody touched a key:\n%s" % halted)
+            later, _ = player.wait("the clock to run down", lambda s, h: (time_left(s) or 99) < first_time)
+            print("truck seen at %s, halted at column %d; time %d, then %d" % (columns[:-1], truck.column,
+                                                                             first_time, time_left(later)))
+            return
+        raise Failure("in four games no truck was seen driving in")
+
+
+def test_hoist_carries_letter(args):
+    """Held Right moves the hoist along the top, held Down lowers it onto a
+    letter, space takes it, held Up lifts it, space puts it down two rows up,
+    and the empty hoist rises without it."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(page, args.timeout)
+        for attempt in range(4):
+            start_game(page, first=attempt == 0)
+            screen, hoist = wait_for_stage_one(player)
+            items = items_of(screen, hoist)
+            target = reachable_letter(items)
+            if target:
+                break
+            quit_game(page)
+        else:
+            raise Failure("in four games no letter lay free to reach")
+        letter, r, c = target
+        _, hoist = player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
+        player.tap_to(column=c)
+        player.hold("Down", "the hoist to come down to %s" % letter, lambda s, h: h.row >= r)
+        page.key_down("Down")
+        try:
+            screen, hoist = player.steady()  # still held: the letter between the claws stops the hoist
+        finally:
+            page.key_up("Down")
+        if hoist[:4] != (c, r, False, letter):
+            raise Failure("lowered onto %s at row %d column %d, the hoist is %s:\n%s" % (letter, r, c, hoist, screen))
+        player.tap("space", lambda b, h: h.carrying)
+        player.hold("Up", "the hoist to lift %s" % letter, lambda s, h: h.carrying and h.row <= r - 1)
+        screen, hoist = player.tap_to(row=r - 2)
+        lifted = dict(items)
+        lifted[(r - 2, c)] = lifted.pop((r, c))
+        if not hoist.carrying or items_of(screen, hoist) != lifted:
+            raise Failure("lifted, the field holds %s, not %s" % (items_of(screen, hoist), lifted))
+        player.tap("space", lambda b, h: not h.carrying)
+        player.hold("Up", "the empty hoist to the top row", lambda s, h: h.row == 6)
+        screen, hoist = player.steady()
+        if hoist[:4] != (c, 6, False, " ") or items_of(screen, hoist) != lifted:
+            raise Failure("the hoist went up as %s, leaving %s:\n%s" % (hoist, items_of(screen, hoist), screen))
+        print("%s taken at row %d column %d, put down at row %d" % (letter, r, c, r - 2))
+
+
+def test_focus_loss(args):
+    """A key held when the page loses the focus counts as let go: the hoist
+    stops though no key-up ever came."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(page, args.timeout)
+        start_game(page, first=True)
+        wait_for_stage_one(player)
+        page.key_down("Right")
+        player.wait("the hoist to travel right", lambda s, h: h.column >= 9)
+        page.evaluate("window.dispatchEvent(new Event('blur')), 0")
+        _, stopped = player.steady()
+        if stopped.column >= 30:
+            raise Failure("the hoist travelled on to column %d after the focus went" % stopped.column)
+        page.key_up("Right")
+        print("the hoist stopped at column %d" % stopped.column)
+
+
+def test_quit_box(args):
+    """Escape opens the quit box and the clock stands; n closes it and play
+    goes on; Escape and Y end the game: the title screen again."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        player = Player(page, args.timeout)
+        start_game(page, first=True)
+        wait_for_stage_one(player)
+        page.key("Escape")
+        box = page.wait_for_screen("the quit box", quit_box_problems)
+        time.sleep(2.2)
+        later = page.wait_for_screen("the quit box", quit_box_problems)
+        if time_left(later) != time_left(box):
+            raise Failure("the clock ran from %s to %s with the quit box up" % (time_left(box), time_left(later)))
+        page.key("n")
+        page.wait_for_screen("the quit box gone", lambda s: ["still up"] if s.text(15, 15, 11) == "QUIT? [Y/N]"
+                             else [])
+        player.wait("the clock to run on", lambda s, h: (time_left(s) or 99) < time_left(box))
+        quit_game(page)
+
+
+def test_full_screen(args):
+    """Alt+Enter and a double-click each toggle the browser's full screen."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        full = "!!document.fullscreenElement"
+        for how, toggle in (("Alt+Enter", lambda: page.key("Return", modifiers=1)),
+                            ("a double-click", lambda: page.double_click(320, 240))):
+            for want in (True, False):
+                toggle()
+                wait_for("%s to make the full screen %s" % (how, "on" if want else "off"),
+                         lambda: page.evaluate(full) == want, args.timeout)
+        page.wait_for_screen("the title screen, no key typed by Alt+Enter", title_screen_problems)
+
+
+def free_path(items, column, bottom):
+    """Whether the hoist can come down the column from the top to row
+    bottom: nothing in the way of its claws, nor of its centre above it."""
+    cells = {(row, c) for row in range(7, bottom + 1) for c in (column - 1, column + 1)}
+    cells |= {(row, column) for row in range(7, bottom)}
+    return not cells & set(items)
+
+
+def deliver_a(page, player):
+    """Plays stage 1 to a score: A taken, lifted to the top, carried over the
+    waiting truck's bed and lowered onto it; the truck carries it off for 10
+    points. False when this game's field leaves no free way to do it."""
+    halted, truck, _ = player.wait_for_truck_halt()
+    hoist = hoist_of(halted)
+    items = items_of(halted, hoist)
+    (r, c), = [place for place, (char, _) in items.items() if char == "A"]
+    others = {place: item for place, item in items.items() if place != (r, c)}
+    beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
+    if not free_path(items, c, r) or not beds:
+        return False
+    player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
+    player.tap_to(column=c)
+    player.hold("Down", "the hoist to come down to A", lambda s, h: h.row >= r)
+    player.tap("space", lambda b, h: h.carrying)
+    player.hold("Up", "the hoist to lift A to the top", lambda s, h: h.row == 6)
+    player.tap_to(column=beds[0])
+    player.hold("Down", "A onto the truck", lambda s, h: not h.carrying)
+    player.wait("the truck to carry A off for 10 points", lambda s, h: s.text(2, 1, 16) == " Score  00000010")
+    return True
+
+
+def test_best_score_kept(args):
+    """The best score lives in the browser between visits. A hiscore.txt put
+    in the storage before a visit (best 0, lines ended by LF alone) gives the
+    title's best; a letter delivered makes 10 the new best, which the game's
+    own store saves on quitting (CR LF, as always); a new browser on the same
+    profile shows it on the title."""
+    profile = tempfile.mkdtemp(prefix="zarno-profile-")
+    want = b"hi-score\r\n 10\r\n"
+    try:
+        with Browser(profile=profile) as browser:
+            page = opened(args, browser)
+            page.wait_for_screen("the title screen", title_screen_problems)
+            wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
+            page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+            page.reload()
+            page.wait_for_screen("the title screen with the best score 0",
+                                 lambda s: title_screen_problems(s, high_score=0))
+            player = Player(page, args.timeout)
+            for attempt in range(6):
+                start_game(page, first=attempt == 0)
+                screen, _ = player.wait("stage 1", lambda s, h: time_left(s) is not None)
+                if screen.text(2, 1, 40) != " Score  00000000     Hi-Score  00000000 ":
+                    raise Failure("stage 1 shows %r" % screen.text(2, 1, 40))
+                if deliver_a(page, player):
+                    break
+                quit_game(page, high_score=0)
+                # Quit with the score equal to the best, the game saved it: in its own CR LF form.
+                wait_for("the rewritten hiscore.txt stored", lambda: stored(page) == b"hi-score\r\n 0\r\n",
+                         args.timeout)
+            else:
+                raise Failure("in six games no free way led from A to the truck")
+            quit_game(page, score=10, high_score=10)
+            wait_for("the new best stored", lambda: stored(page) == want, args.timeout)
+        with Browser(profile=profile) as browser:  # a later visit: a new browser on the same profile
+            page = opened(args, browser)
+            page.wait_for_screen("the title screen of the next visit with the best score 10",
+                                 lambda s: title_screen_problems(s, high_score=10))
+            if stored(page) != want:
+                raise Failure("the next visit's storage holds %r" % stored(page))
+            print("delivered A in game %d; the next visit's title shows the best score 10" % (attempt + 1))
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def test_leave_and_come_back(args):
+    """Escape on the title ends the program: the page goes black. A key then
+    starts the game again, with the best score it had kept."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        page.key("Escape")
+        wait_for("the program to end", lambda: page.evaluate("!!Module.zarnoEnded"), args.timeout)
+        image = page.image()
+        if image.getbbox() is not None:  # the box round every pixel that is not black
+            raise Failure("the page is not black after the program ended")
+        time.sleep(0.6)  # keys of the leaving itself are not taken for a new start
+        page.evaluate("window.zarnoBeforeReload = true")
+        page.key("space")
+        wait_for("the page to start again", lambda: page.evaluate(
+            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), args.timeout)
+        page.wait_for_screen("the title screen again", title_screen_problems)
+
+
+def test_storage_unavailable(args):
+    """Without browser storage the game plays with the best score 1000 and
+    says so once on the console, however many saves it makes."""
+    with Browser() as browser:
+        page = browser.page(args.cells)
+        page.before_load("Object.defineProperty(window, 'localStorage', {get() {"
+                         " throw new DOMException('storage is off', 'SecurityError'); }});")
+        page.open(args.url)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        start_game(page, first=True)
+        wait_for_stage_one(Player(page, args.timeout))
+        quit_game(page)
+        page.pump()
+        said = [text for kind, text in page.console if "storage" in text]
+        if len(said) != 1:
+            raise Failure("the console said %s, not one word about the storage" % page.console)
+        print("console: %s" % said[0])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", required=True, help="the built page: build-web/site")
+    parser.add_argument("--cells", required=True, help="zarno_screen_cells")
+    parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
+    parser.add_argument("test")
+    args = parser.parse_args()
+    test = globals().get("test_" + args.test)
+    if test is None:
+        parser.error("no test named %s" % args.test)
+    args.cells = os.path.abspath(args.cells)
+    if not os.path.exists(os.path.join(args.site, "index.html")):
+        print("FAIL %s: no page in %s: build it with sh tools/web.sh build" % (args.test, args.site),
+              file=sys.stderr)
+        return 1
+    try:
+        with Server(args.site) as server:
+            args.url = server.url
+            test(args)
+    except Failure as failure:
+        print("FAIL %s: %s" % (args.test, failure), file=sys.stderr)
+        return 1
+    print("PASS %s" % args.test)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
