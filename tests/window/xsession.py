@@ -57,6 +57,7 @@ class Xvfb:
         self.window_manager = window_manager
         self.process = None
         self.manager = None
+        self.manager_errors = None
         self.display = None
 
     def __enter__(self):
@@ -85,15 +86,29 @@ class Xvfb:
         name = "evilwm" if self.window_manager is True else self.window_manager
         if shutil.which(name) is None:
             raise Failure("no %s to run (tools/install-deps.sh installs it)" % name)
+        # A file, not a pipe, as for the game: what it says is kept for a failure's report.
+        self.manager_errors = tempfile.TemporaryFile()
         self.manager = subprocess.Popen(self.MANAGERS[name], env=self.env(), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
+                                        stderr=self.manager_errors, start_new_session=True)
 
         def announced():
             if self.manager.poll() is not None:
-                raise Failure("the window manager exited with code %d" % self.manager.returncode)
+                raise Failure(self.manager_report())
             result = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
             return result.returncode == 0 and b"window id #" in result.stdout
         wait_for("the window manager on %s" % self.display, announced, self.timeout)
+
+    def manager_report(self):
+        """How the window manager is doing and the end of what it wrote to
+        stderr, for a failure that may be its doing; "" without one."""
+        if self.manager is None:
+            return ""
+        code = self.manager.poll()
+        state = "is still running" if code is None else "exited with code %d" % code
+        self.manager_errors.seek(0)
+        said = self.manager_errors.read().decode(errors="replace")[-1500:].strip()
+        return "the window manager (%s) %s; its stderr: %s" % (
+            " ".join(self.manager.args), state, said or "(nothing)")
 
     def _read_display_number(self, fd):
         deadline = time.monotonic() + self.timeout
@@ -124,6 +139,8 @@ class Xvfb:
         kill(self.manager)
         kill(self.process)
         self.errors.close()
+        if self.manager_errors:
+            self.manager_errors.close()
 
     def env(self):
         env = dict(os.environ)
@@ -284,8 +301,22 @@ class Game:
                                 check=False)
             ids = result.stdout.split()
             return ids[0].decode() if result.returncode == 0 and ids else None
-        self.window = wait_for("a window named %s" % self.name, find, self.timeout)
+        try:
+            self.window = wait_for("a window named %s" % self.name, find, self.timeout)
+        except Failure as failure:
+            raise Failure("\n".join(filter(None, [str(failure), self._unseen_windows(),
+                                                   self.x.manager_report()]))) from None
         return self.window
+
+    def _unseen_windows(self):
+        """The windows of that name that are there but not shown, with their map state."""
+        result = self.x.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.name)], check=False)
+        states = []
+        for window in result.stdout.decode().split():
+            info = self.x.run(["xwininfo", "-id", window], check=False).stdout.decode()
+            state = re.search(r"Map State: (\w+)", info)
+            states.append("%s %s" % (window, state.group(1) if state else "(gone)"))
+        return "windows named %s, not all shown: %s" % (self.name, ", ".join(states) or "none")
 
     def title(self):
         return self.x.run(["xdotool", "getwindowname", self.window]).stdout.decode().rstrip("\n")
