@@ -57,6 +57,7 @@ class Xvfb:
         self.window_manager = window_manager
         self.process = None
         self.manager = None
+        self.manager_errors = None
         self.display = None
 
     def __enter__(self):
@@ -78,22 +79,55 @@ class Xvfb:
             self._start_window_manager()
         return self
 
-    MANAGERS = {"evilwm": ["evilwm", "--bw", "0"], "openbox": ["openbox", "--sm-disable"]}
+    # Each window manager's command and the root window properties it has
+    # set once it has started. openbox announces itself
+    # (_NET_SUPPORTING_WM_CHECK) before it loads its theme, which on a
+    # machine whose font cache is not yet built (as right after installing
+    # the fonts) takes it half a second; a window mapped in that gap waits
+    # unmanaged, never shown, until some later event wakes openbox up. Its
+    # desktop, client list and theme properties come at the end of its start.
+    MANAGERS = {
+        "evilwm": (["evilwm", "--bw", "0"], ["_NET_SUPPORTING_WM_CHECK"]),
+        "openbox": (["openbox", "--sm-disable"],
+                    ["_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA", "_NET_CLIENT_LIST", "_OB_THEME"]),
+    }
 
     def _start_window_manager(self):
-        """The window manager; ready once it has announced itself on the root window."""
+        """The window manager; ready once it has set all its properties on the root window."""
         name = "evilwm" if self.window_manager is True else self.window_manager
         if shutil.which(name) is None:
             raise Failure("no %s to run (tools/install-deps.sh installs it)" % name)
-        self.manager = subprocess.Popen(self.MANAGERS[name], env=self.env(), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        command, properties = self.MANAGERS[name]
+        # A file, not a pipe, as for the game: what it says (openbox writes
+        # its messages to stdout) is kept for a failure's report.
+        self.manager_errors = tempfile.TemporaryFile()
+        self.manager = subprocess.Popen(command, env=self.env(), stdout=self.manager_errors,
+                                        stderr=self.manager_errors, start_new_session=True)
 
-        def announced():
+        def started_or_gone():
             if self.manager.poll() is not None:
-                raise Failure("the window manager exited with code %d" % self.manager.returncode)
-            result = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-            return result.returncode == 0 and b"window id #" in result.stdout
-        wait_for("the window manager on %s" % self.display, announced, self.timeout)
+                return True
+            result = self.run(["xprop", "-root"] + properties, check=False)
+            return result.returncode == 0 and b"not found" not in result.stdout and \
+                b"no such atom" not in result.stdout
+        try:
+            wait_for("the window manager on %s" % self.display, started_or_gone, self.timeout)
+        except Failure as failure:
+            raise Failure("%s\n%s" % (failure, self.manager_report())) from None
+        if self.manager.poll() is not None:
+            raise Failure(self.manager_report())
+
+    def manager_report(self):
+        """How the window manager is doing and the end of what it wrote, for
+        a failure that may be its doing; "" without one."""
+        if self.manager is None:
+            return ""
+        code = self.manager.poll()
+        state = "is still running" if code is None else "exited with code %d" % code
+        self.manager_errors.seek(0)
+        said = self.manager_errors.read().decode(errors="replace")[-1500:].strip()
+        return "the window manager (%s) %s; its output: %s" % (
+            " ".join(self.manager.args), state, said or "(nothing)")
 
     def _read_display_number(self, fd):
         deadline = time.monotonic() + self.timeout
@@ -124,6 +158,8 @@ class Xvfb:
         kill(self.manager)
         kill(self.process)
         self.errors.close()
+        if self.manager_errors:
+            self.manager_errors.close()
 
     def env(self):
         env = dict(os.environ)
@@ -284,8 +320,22 @@ class Game:
                                 check=False)
             ids = result.stdout.split()
             return ids[0].decode() if result.returncode == 0 and ids else None
-        self.window = wait_for("a window named %s" % self.name, find, self.timeout)
+        try:
+            self.window = wait_for("a window named %s" % self.name, find, self.timeout)
+        except Failure as failure:
+            raise Failure("\n".join(filter(None, [str(failure), self._unseen_windows(),
+                                                   self.x.manager_report()]))) from None
         return self.window
+
+    def _unseen_windows(self):
+        """The windows of that name that are there but not shown, with their map state."""
+        result = self.x.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.name)], check=False)
+        states = []
+        for window in result.stdout.decode().split():
+            info = self.x.run(["xwininfo", "-id", window], check=False).stdout.decode()
+            state = re.search(r"Map State: (\w+)", info)
+            states.append("%s %s" % (window, state.group(1) if state else "(gone)"))
+        return "windows named %s, not all shown: %s" % (self.name, ", ".join(states) or "none")
 
     def title(self):
         return self.x.run(["xdotool", "getwindowname", self.window]).stdout.decode().rstrip("\n")
