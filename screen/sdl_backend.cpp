@@ -171,8 +171,9 @@ void SdlBackend::present() {
     if (!video_.is_open()) return;
     const double start = steady_seconds();
     presented_version_ = services_.grid.version();
+    const bool whole = redraw_;
     redraw_ = false;
-    video_.present(services_.grid);
+    video_.present(services_.grid, whole);
     last_present_end_ = steady_seconds();
     present_seconds_ += last_present_end_ - start;
     ++presents_;
