@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every figure of the project in one table: the platform's (CPU, presents,
-frame period, start-up, memory of zarnow under Xvfb, beside a bare SDL2
-loop), the game's own work on the headless screen (one frame, the largest
+frame period, start-up, memory of zarnow in a window and zarno full screen
+at 1920x1080 and 3840x2160 under Xvfb, with the X server's CPU and ratios
+to the window's figures, beside a bare SDL2 loop), the game's own work on the headless screen (one frame, the largest
 stage's set-up) and the wall time of the whole test suite.
 
     python3 bench/run_all.py [--build build-bench] [--window 10]
@@ -27,7 +28,7 @@ import measure  # noqa: E402
 def build(tree):
     subprocess.run(["cmake", "-S", ROOT, "-B", tree, "-DCMAKE_BUILD_TYPE=Release"], check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", tree, "-j", str(os.cpu_count() or 2)], check=True,
+    subprocess.run(["cmake", "--build", tree, "-j", str(min(6, os.cpu_count() or 2))], check=True,
                    stdout=subprocess.DEVNULL)
 
 
@@ -66,8 +67,7 @@ def main():
         ("the whole test suite, wall time", "", "%.1f s" % suite, ""),
     ]
     platform_args = measure.parse_args(["--build", args.build, "--window", args.window])
-    results, bare = measure.measure_all(platform_args)
-    measure.report(results, bare, extra)
+    measure.report(*measure.measure_all(platform_args), extra)
 
 
 if __name__ == "__main__":

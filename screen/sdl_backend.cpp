@@ -28,6 +28,7 @@ public:
     double now() override { return steady_seconds(); }
     void poll() override;
     void wait_until(double deadline) override;
+    void wait_for_key(double deadline) override;
     void bell() override { bell_.ring(); }
     void hide_pointer() override { video_.hide_pointer(); }
     void close() override;
@@ -37,6 +38,7 @@ private:
     void pump();
     void pump_now();
     bool x11_wait(int milliseconds);
+    void sleep_for_news(double wake);
     void drain();
     bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
@@ -51,7 +53,8 @@ private:
     bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
     bool redraw_ = true;
     double last_pump_ = -std::numeric_limits<double>::infinity();
-    double last_look_ = -std::numeric_limits<double>::infinity();  // at the X connection
+    double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
+    double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
     std::uint64_t presented_version_ = 0;
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presents_ = 0;
@@ -62,6 +65,9 @@ constexpr double pump_interval = 0.001;
 // SDL settles a change of the input focus only when it is pumped, so it is
 // pumped this often even when the server has sent nothing.
 constexpr double idle_pump_interval = 0.1;
+// SDL settles a change of focus 200 ms after the server reported it: a wait
+// for a key pumps once more that long after the server last sent something.
+constexpr double focus_settle_time = 0.25;
 
 std::unique_ptr<SdlBackend> display;
 
@@ -218,6 +224,41 @@ void SdlBackend::wait_until(double deadline) {
         drain();
         present_if_due();
     }
+}
+
+void SdlBackend::wait_for_key(double deadline) {
+    wait_until(deadline);
+    // Until a key comes the screen has nothing to do: sleep until the
+    // display sends something, waking only to present a picture that waits
+    // for the display's refresh, or for SDL to settle a change of focus.
+    while (services_.keys.empty()) {
+        const double wake = changed() && video_.is_open() ? next_present() : settle_pump_;
+        sleep_for_news(wake);
+        drain();
+        present_if_due();
+    }
+}
+
+// Sleeps until the display sends an event or the clock reaches wake
+// (infinity: no time-out), and pumps SDL then.
+void SdlBackend::sleep_for_news(double wake) {
+    const double t = now();
+    const int milliseconds = std::isinf(wake) ? -1 : std::max(0, static_cast<int>(std::ceil((wake - t) * 1000)));
+    if (!x11_) {
+        SDL_Event event;
+        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
+        last_pump_ = now();
+        if (got) handle(event);
+        return;
+    }
+    const bool news = pump_due_ || x11_->wait(milliseconds);
+    last_look_ = now();
+    if (news) {
+        settle_pump_ = last_look_ + focus_settle_time;
+    } else if (last_look_ >= settle_pump_) {
+        settle_pump_ = std::numeric_limits<double>::infinity();
+    }
+    pump_now();
 }
 
 void open_sdl_display(bool full_screen) {
