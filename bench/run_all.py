@@ -44,7 +44,7 @@ def median_us(program, name_part):
 
 def suite_seconds(tree):
     start = time.monotonic()
-    subprocess.run(["ctest", "--test-dir", tree, "-j", str(os.cpu_count() or 2)], check=True,
+    subprocess.run(["ctest", "--test-dir", tree, "-j", str(min(6, os.cpu_count() or 2))], check=True,
                    stdout=subprocess.DEVNULL)
     return time.monotonic() - start
 

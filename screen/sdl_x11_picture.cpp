@@ -39,7 +39,10 @@ std::unique_ptr<X11Picture> X11Picture::of(SDL_Window* window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
     Visual* visual = attributes.visual;
-    if (visual->c_class != TrueColor || (attributes.depth != 24 && attributes.depth != 32)) return nullptr;
+    // Direct colour (Xvfb's, among others) with the straight colour ramp SDL
+    // gives its windows reads pixels as true colour does.
+    const bool masked = visual->c_class == TrueColor || visual->c_class == DirectColor;
+    if (!masked || (attributes.depth != 24 && attributes.depth != 32)) return nullptr;
 
     std::unique_ptr<X11Picture> picture(new X11Picture);
     picture->display_ = display;
@@ -55,7 +58,7 @@ std::unique_ptr<X11Picture> X11Picture::of(SDL_Window* window) {
     }
     XGCValues values;
     values.graphics_exposures = False;
-    values.foreground = 0;  // black in every true-colour visual
+    values.foreground = 0;  // black in every such visual
     picture->gc_ = XCreateGC(display, picture->window_, GCGraphicsExposures | GCForeground, &values);
     if (!picture->gc_ || !picture->set_factor(1)) return nullptr;
     return picture;

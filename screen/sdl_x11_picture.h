@@ -27,7 +27,7 @@ using ChangedRows = std::array<RowSpan, grid_rows>;
 class X11Picture {
 public:
     // Draws into the window, when it is an X11 one whose visual holds 32-bit
-    // true-colour pixels; none otherwise.
+    // true- or direct-colour pixels; none otherwise.
     static std::unique_ptr<X11Picture> of(SDL_Window* window);
     ~X11Picture();
     X11Picture(const X11Picture&) = delete;

@@ -336,8 +336,12 @@ def report(results, bare, large, extra=()):
 def measure_all(args):
     try:
         bare = {r: measure_bare(args, r) for r in RENDERERS}
-        results = {(d, r): measure_game(args, d, r) for d in DISPLAYS for r in RENDERERS}
-        large = {r: measure_large(args, r) for r in RENDERERS}
+        results = {}
+        for d in args.displays:
+            for r in RENDERERS:
+                print("measuring %s, %s renderer" % (d, r), file=sys.stderr, flush=True)
+                results[(d, r)] = measure_game(args, d, r)
+        large = {r: measure_large(args, r) for r in RENDERERS} if len(args.displays) == len(DISPLAYS) else {}
         return results, bare, large
     except Failure as failure:
         sys.exit("measuring failed: %s" % failure)
@@ -348,7 +352,10 @@ def parse_args(argv=None):
     parser.add_argument("--build", default="build")
     parser.add_argument("--window", type=float, default=10, help="seconds of each CPU window")
     parser.add_argument("--timeout", type=float, default=60, help="seconds any one wait may take")
+    parser.add_argument("--displays", nargs="+", default=list(DISPLAYS), choices=list(DISPLAYS) + ["none"],
+                        help="the displays to measure (the window's always)")
     args = parser.parse_args(argv)
+    args.displays = [WINDOW] + [d for d in args.displays if d in DISPLAYS and d != WINDOW]
     args.bare = os.path.join(args.build, "bench", "platform", "zarno_bare_loop")
     args.cells = os.path.join(args.build, "zarno_screen_cells")
     needed = [args.bare, args.cells] + [p for d in DISPLAYS for p in programs(args, d)]

@@ -528,20 +528,20 @@ def scaled_play(args, width, height, full_screen, window_size=None):
             raise Failure("%d pixels around the picture are not black" % lit)
         start_game(game, first=True)
         player = Player(game, args.timeout)
-        wait_for_stage_one(player)
-        player.wait_for_truck_halt()
-        _, hoist = player.steady()
+        _, hoist = wait_for_stage_one(player)
         start = hoist.column
-        for column in (start + 3, start):
-            screen, _ = player.tap_to(column=column)
-            problems = placed(backdrop_problems)(screen) + (["%d cells are no glyph" % screen.unmatched]
-                                                            if screen.unmatched else [])
+        # Every look while a key is held must decode (Player.look fails on a
+        # cell that is no glyph); the ones the holds end on are checked whole.
+        for key, what, arrived in (("Right", "three columns right", lambda s, h: h.column >= start + 3),
+                                   ("Left", "back to the left", lambda s, h: h.column <= start + 1)):
+            screen, hoist = player.hold(key, "the hoist " + what, arrived)
+            problems = placed(backdrop_problems)(screen)
             if problems:
-                raise Failure("with the hoist at column %d: %s\n%s" % (column, "; ".join(problems), screen))
+                raise Failure("with the hoist at column %d: %s\n%s" % (hoist.column, "; ".join(problems), screen))
         quit_game(game)
         leave_from_title(game)
-        print("factor %d at %d,%d in %dx%d: title, stage 1, the hoist from column %d to %d and back" % (
-            place + (output[0], output[1], start, start + 3)))
+        print("factor %d at %d,%d in %dx%d: title, stage 1, the hoist moved from column %d and back" % (
+            place + (output[0], output[1], start)))
 
 
 def test_factor_one(args):
