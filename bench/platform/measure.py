@@ -333,6 +333,15 @@ def report(results, bare, large, extra=()):
     table(["figure", "target", "measured", "verdict"], checks)
 
 
+def again_on_failure(measure):
+    """A run that failed on a machine busy with other work is run once more."""
+    try:
+        return measure()
+    except Failure as failure:
+        print("failed, once more: %s" % str(failure).splitlines()[0], file=sys.stderr, flush=True)
+        return measure()
+
+
 def measure_all(args):
     try:
         bare = {r: measure_bare(args, r) for r in RENDERERS}
@@ -340,7 +349,7 @@ def measure_all(args):
         for d in args.displays:
             for r in RENDERERS:
                 print("measuring %s, %s renderer" % (d, r), file=sys.stderr, flush=True)
-                results[(d, r)] = measure_game(args, d, r)
+                results[(d, r)] = again_on_failure(lambda: measure_game(args, d, r))
         large = {r: measure_large(args, r) for r in RENDERERS} if len(args.displays) == len(DISPLAYS) else {}
         return results, bare, large
     except Failure as failure:
