@@ -164,8 +164,18 @@ def play_script(game, server, window_seconds):
     result["hoist"] = (start_column, columns[0] if columns else None)
     result["peak_mb"] = peak_memory_mb(game.process.pid)
 
-    game.key("Escape")
-    game.wait_for_screen("the quit box", lambda s: [] if "QUIT? [Y/N]" in str(s) else ["no quit box"])
+    # On a busy machine an Escape now and then does not bring the box up
+    # (seen only with the software renderer full screen): it is pressed again.
+    for attempt in range(5):
+        game.key("Escape")
+        try:
+            game.wait_for_screen("the quit box", lambda s: [] if "QUIT? [Y/N]" in str(s) else ["no quit box"],
+                                 timeout=5)
+            break
+        except Failure:
+            if attempt == 4:
+                raise
+            result["escapes_again"] = result.get("escapes_again", 0) + 1
     game.key("y")
     game.wait_for_screen("the title screen again", title_screen_problems)
     game.key("Escape")
@@ -205,7 +215,8 @@ def measure_game(args, display, renderer):
             Game(x, program, args.cells, env=env, timeout=args.timeout) as game:
         run = play_script(game, x, args.window)
     figures.update({"title": run["title"], "idle": run["idle"], "moving": run["moving"],
-                    "peak_mb": run["peak_mb"], "hoist": run["hoist"], "exit": run["exit"]})
+                    "peak_mb": run["peak_mb"], "hoist": run["hoist"], "exit": run["exit"],
+                    "escapes_again": run.get("escapes_again", 0)})
 
     with tempfile.TemporaryDirectory() as scratch:
         trace = os.path.join(scratch, "trace.txt")
@@ -298,9 +309,9 @@ def report(results, bare, large, extra=()):
     for (display, renderer), r in results.items():
         start, after = r["hoist"]
         print("%s, %s: %d presents in the moving window, %d in the idle one, %d pauses in the title's; "
-              "%d frame periods; hoist column %s, then %s after holding right; exit code %s" % (
-                  display, renderer, r["moving_presents"], r["idle_presents"], r["title_waits"], len(r["periods"]),
-                  start, after, r["exit"]))
+              "%d frame periods; hoist column %s, then %s after holding right; exit code %s; Escape pressed again "
+              "%d times" % (display, renderer, r["moving_presents"], r["idle_presents"], r["title_waits"],
+                            len(r["periods"]), start, after, r["exit"], r["escapes_again"]))
     print()
 
     checks = []
