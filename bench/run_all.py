@@ -44,9 +44,9 @@ def median_us(program, name_part):
 
 def suite_seconds(tree):
     start = time.monotonic()
-    subprocess.run(["ctest", "--test-dir", tree, "-j", str(min(6, os.cpu_count() or 2))], check=True,
-                   stdout=subprocess.DEVNULL)
-    return time.monotonic() - start
+    done = subprocess.run(["ctest", "--test-dir", tree, "-j", str(min(6, os.cpu_count() or 2))],
+                          stdout=subprocess.DEVNULL)
+    return time.monotonic() - start, done.returncode == 0
 
 
 def main():
@@ -59,12 +59,12 @@ def main():
     frame_1 = median_us(os.path.join(args.build, "bench", "frame_bench"), "frame_work/1")
     frame_99 = median_us(os.path.join(args.build, "bench", "frame_bench"), "frame_work/99")
     set_up = median_us(os.path.join(args.build, "bench", "stage_bench"), "stage_99_set_up")
-    suite = suite_seconds(args.build)
+    suite, passed = suite_seconds(args.build)
     extra = [
         ("a frame's work, stage 1 (median)", "< 20 us", "%.2f us" % frame_1, "meets" if frame_1 < 20 else "MISSES"),
         ("a frame's work, stage 99 (median)", "< 20 us", "%.2f us" % frame_99, "meets" if frame_99 < 20 else "MISSES"),
         ("stage 99's set-up, 222 items (median)", "< 1 ms", "%.0f us" % set_up, "meets" if set_up < 1000 else "MISSES"),
-        ("the whole test suite, wall time", "", "%.1f s" % suite, ""),
+        ("the whole test suite, wall time", "", "%.1f s" % suite, "" if passed else "(a test failed)"),
     ]
     platform_args = measure.parse_args(["--build", args.build, "--window", args.window])
     measure.report(*measure.measure_all(platform_args), extra)

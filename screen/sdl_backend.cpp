@@ -195,7 +195,13 @@ void SdlBackend::present_if_due() {
 
 void SdlBackend::poll() {
     pump();
+    // A present made here forces no pump before the next pause: the game
+    // may be emptying its keyboard buffer, and a key that came while the
+    // picture was being drawn belongs to the next frame. Whatever SDL's own
+    // calls left in Xlib's queue is still taken at the next look.
+    const bool pump_due = pump_due_;
     present_if_due();
+    pump_due_ = pump_due;
 }
 
 void SdlBackend::wait_until(double deadline) {
