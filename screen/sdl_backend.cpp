@@ -36,7 +36,7 @@ public:
 private:
     void handle(const SDL_Event& event);
     void pump();
-    void pump_now();
+    void pump_now(bool settling = false);
     bool x11_wait(int milliseconds);
     void sleep_for_news(double wake);
     void drain();
@@ -62,11 +62,9 @@ private:
 };
 
 constexpr double pump_interval = 0.001;
-// SDL settles a change of the input focus only when it is pumped, so it is
-// pumped this often even when the server has sent nothing.
-constexpr double idle_pump_interval = 0.1;
-// SDL settles a change of focus 200 ms after the server reported it: a wait
-// for a key pumps once more that long after the server last sent something.
+// SDL settles a change of the input focus 200 ms after the server reported
+// it, and only when it is pumped: it is pumped once more this long after a
+// pump that may have brought one, even when the server has sent nothing.
 constexpr double focus_settle_time = 0.25;
 
 std::unique_ptr<SdlBackend> display;
@@ -133,10 +131,12 @@ void SdlBackend::drain() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
 }
 
-void SdlBackend::pump_now() {
+// settling: the pump SDL's focus handling awaited, after which none is due.
+void SdlBackend::pump_now(bool settling) {
     SDL_PumpEvents();
     last_pump_ = now();
     pump_due_ = false;
+    settle_pump_ = settling ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
 }
 
 void SdlBackend::pump() {
@@ -148,8 +148,10 @@ void SdlBackend::pump() {
     const double t = now();
     if (!x11_) {
         if (t - last_pump_ >= pump_interval) pump_now();
-    } else if (pump_due_ || t - last_pump_ >= idle_pump_interval) {
+    } else if (pump_due_) {
         pump_now();
+    } else if (t >= settle_pump_) {
+        pump_now(true);
     } else if (t - last_look_ >= pump_interval) {
         last_look_ = t;
         if (x11_->wait(0)) pump_now();
@@ -163,11 +165,16 @@ bool SdlBackend::x11_wait(int milliseconds) {
         pump_now();
         return true;
     }
-    const int until_idle_pump = static_cast<int>(std::ceil((last_pump_ + idle_pump_interval - now()) * 1000));
-    const bool news = x11_->wait(std::clamp(until_idle_pump, 0, milliseconds));
+    const int until_settle =
+        std::isinf(settle_pump_) ? milliseconds : static_cast<int>(std::ceil((settle_pump_ - now()) * 1000));
+    const bool news = x11_->wait(std::clamp(until_settle, 0, milliseconds));
     last_look_ = now();
-    if (news || now() - last_pump_ >= idle_pump_interval) {
+    if (news) {
         pump_now();
+        return true;
+    }
+    if (last_look_ >= settle_pump_) {
+        pump_now(true);
         return true;
     }
     return false;
@@ -260,11 +267,10 @@ void SdlBackend::sleep_for_news(double wake) {
     const bool news = pump_due_ || x11_->wait(milliseconds);
     last_look_ = now();
     if (news) {
-        settle_pump_ = last_look_ + focus_settle_time;
+        pump_now();
     } else if (last_look_ >= settle_pump_) {
-        settle_pump_ = std::numeric_limits<double>::infinity();
+        pump_now(true);
     }
-    pump_now();
 }
 
 void open_sdl_display(bool full_screen) {
