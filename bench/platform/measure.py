@@ -154,7 +154,7 @@ def play_script(game, server, window_seconds):
     while time.monotonic() - result["moving"].t0 < window_seconds:
         key = ("Right", "Left")[direction % 2]
         game.key_down(key)
-        time.sleep(min(HOLD, window_seconds - (time.monotonic() - result["moving"].t0)))
+        time.sleep(max(0.0, min(HOLD, window_seconds - (time.monotonic() - result["moving"].t0))))
         game.key_up(key)
         direction += 1
         if direction == 1:
