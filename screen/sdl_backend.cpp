@@ -78,6 +78,9 @@ bool SdlBackend::open(bool full_screen) {
     sdl_up_ = true;
     if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
     x11_ = X11Connection::of(video_.window());
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "path %s\n", video_.path().c_str());
+#endif
     SDL_StartTextInput();
     services_.backend = this;
     // The game seeds its random numbers before it opens the display: the

@@ -40,5 +40,7 @@ SDL_Window* sdl_screen_window();
 //                               cells and putting them into the window
 //                               (scaled, with XPutImage on X11; through
 //                               the renderer's texture elsewhere)
-//   wait <now> <deadline>       at the start of every sleep_ms
+//   wait <now> <deadline>       at the start of every pause
+//   path <name>                 once: how the picture reaches the window,
+//                               "x11" or the SDL renderer's name
 // The shipped programs carry none of it.

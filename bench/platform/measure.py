@@ -184,14 +184,18 @@ def play_script(game, server, window_seconds):
 
 
 def read_trace(path):
-    presents, waits = [], []
+    """The presents (start, seconds), the pauses (now, deadline) and how the
+    picture reached the window."""
+    presents, waits, picture_path = [], [], "?"
     for line in open(path):
         parts = line.split()
+        if len(parts) == 2 and parts[0] == "path":
+            picture_path = parts[1]
         if len(parts) == 3 and parts[0] == "present":
             presents.append((float(parts[1]), float(parts[2])))
         elif len(parts) == 3 and parts[0] == "wait":
             waits.append((float(parts[1]), float(parts[2])))
-    return presents, waits
+    return presents, waits, picture_path
 
 
 def percentile(values, p):
@@ -225,7 +229,7 @@ def measure_game(args, display, renderer):
                      stderr_path=trace) as game:
             run = play_script(game, x, args.window)
             exec_time = game.started
-        presents, waits = read_trace(trace)
+        presents, waits, figures["path"] = read_trace(trace)
     measured = [(run["title"].t0, run["title"].t1), (run["idle"].t0, run["idle"].t1),
                 (run["moving"].t0, run["moving"].t1)]
     inside = lambda t: any(a <= t <= b for a, b in measured)  # noqa: E731
@@ -308,9 +312,9 @@ def report(results, bare, large, extra=()):
           "figure with the same renderer in this run.")
     for (display, renderer), r in results.items():
         start, after = r["hoist"]
-        print("%s, %s: %d presents in the moving window, %d in the idle one, %d pauses in the title's; "
+        print("%s, %s: picture by %s; %d presents in the moving window, %d in the idle one, %d pauses in the title's; "
               "%d frame periods; hoist column %s, then %s after holding right; exit code %s; Escape pressed again "
-              "%d times" % (display, renderer, r["moving_presents"], r["idle_presents"], r["title_waits"],
+              "%d times" % (display, renderer, r["path"], r["moving_presents"], r["idle_presents"], r["title_waits"],
                             len(r["periods"]), start, after, r["exit"], r["escapes_again"]))
     print()
 
