@@ -51,6 +51,7 @@ private:
     std::optional<X11Connection> x11_;
     bool sdl_up_ = false;
     bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
+    bool asked_since_pause_ = false;
     bool redraw_ = true;
     double last_pump_ = -std::numeric_limits<double>::infinity();
     double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
@@ -143,11 +144,18 @@ void SdlBackend::pump_now(bool settling) {
 }
 
 void SdlBackend::pump() {
-    // Asking the display for news costs several system calls; the game asks
-    // a few times a frame, so news younger than a millisecond is news enough.
-    // On X the connection is looked at first, and SDL pumped only when the
-    // server has sent something. Events already in SDL's queue are always
-    // taken.
+    // The display is asked for news once after each pause: the game reads
+    // its keys at the start of a frame and empties the buffer at its end,
+    // and a key that comes in between belongs to the next frame, not to the
+    // emptying. Events already in SDL's queue are always taken.
+    if (asked_since_pause_) {
+        drain();
+        return;
+    }
+    asked_since_pause_ = true;
+    // Asking costs several system calls, so news younger than a millisecond
+    // is news enough. On X the connection is looked at first, and SDL pumped
+    // only when the server has sent something.
     const double t = now();
     if (!x11_) {
         if (t - last_pump_ >= pump_interval) pump_now();
@@ -205,13 +213,7 @@ void SdlBackend::present_if_due() {
 
 void SdlBackend::poll() {
     pump();
-    // A present made here forces no pump before the next pause: the game
-    // may be emptying its keyboard buffer, and a key that came while the
-    // picture was being drawn belongs to the next frame. Whatever SDL's own
-    // calls left in Xlib's queue is still taken at the next look.
-    const bool pump_due = pump_due_;
     present_if_due();
-    pump_due_ = pump_due;
 }
 
 void SdlBackend::wait_until(double deadline) {
@@ -240,6 +242,7 @@ void SdlBackend::wait_until(double deadline) {
         drain();
         present_if_due();
     }
+    asked_since_pause_ = false;
 }
 
 void SdlBackend::wait_for_key(double deadline) {
@@ -253,6 +256,7 @@ void SdlBackend::wait_for_key(double deadline) {
         drain();
         present_if_due();
     }
+    asked_since_pause_ = false;
 }
 
 // Sleeps until the display sends an event or the clock reaches wake
