@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every figure of the project in one table: the platform's (CPU, presents,
-frame period, start-up, memory of zarnow under Xvfb, beside a bare SDL2
-loop), the game's own work on the headless screen (one frame, the largest
+frame period, start-up, memory of zarnow in a window and zarno full screen
+at 1920x1080 and 3840x2160 under Xvfb, with the X server's CPU and ratios
+to the window's figures, beside a bare SDL2 loop), the game's own work on the headless screen (one frame, the largest
 stage's set-up) and the wall time of the whole test suite.
 
     python3 bench/run_all.py [--build build-bench] [--window 10]
@@ -27,7 +28,7 @@ import measure  # noqa: E402
 def build(tree):
     subprocess.run(["cmake", "-S", ROOT, "-B", tree, "-DCMAKE_BUILD_TYPE=Release"], check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", tree, "-j", str(os.cpu_count() or 2)], check=True,
+    subprocess.run(["cmake", "--build", tree, "-j", str(min(6, os.cpu_count() or 2))], check=True,
                    stdout=subprocess.DEVNULL)
 
 
@@ -43,9 +44,9 @@ def median_us(program, name_part):
 
 def suite_seconds(tree):
     start = time.monotonic()
-    subprocess.run(["ctest", "--test-dir", tree, "-j", str(os.cpu_count() or 2)], check=True,
-                   stdout=subprocess.DEVNULL)
-    return time.monotonic() - start
+    done = subprocess.run(["ctest", "--test-dir", tree, "-j", str(min(6, os.cpu_count() or 2))],
+                          stdout=subprocess.DEVNULL)
+    return time.monotonic() - start, done.returncode == 0
 
 
 def main():
@@ -58,16 +59,15 @@ def main():
     frame_1 = median_us(os.path.join(args.build, "bench", "frame_bench"), "frame_work/1")
     frame_99 = median_us(os.path.join(args.build, "bench", "frame_bench"), "frame_work/99")
     set_up = median_us(os.path.join(args.build, "bench", "stage_bench"), "stage_99_set_up")
-    suite = suite_seconds(args.build)
+    suite, passed = suite_seconds(args.build)
     extra = [
         ("a frame's work, stage 1 (median)", "< 20 us", "%.2f us" % frame_1, "meets" if frame_1 < 20 else "MISSES"),
         ("a frame's work, stage 99 (median)", "< 20 us", "%.2f us" % frame_99, "meets" if frame_99 < 20 else "MISSES"),
         ("stage 99's set-up, 222 items (median)", "< 1 ms", "%.0f us" % set_up, "meets" if set_up < 1000 else "MISSES"),
-        ("the whole test suite, wall time", "", "%.1f s" % suite, ""),
+        ("the whole test suite, wall time", "", "%.1f s" % suite, "" if passed else "(a test failed)"),
     ]
     platform_args = measure.parse_args(["--build", args.build, "--window", args.window])
-    results, bare = measure.measure_all(platform_args)
-    measure.report(results, bare, extra)
+    measure.report(*measure.measure_all(platform_args), extra)
 
 
 if __name__ == "__main__":

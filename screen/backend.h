@@ -4,6 +4,7 @@
 // keyboard buffer and the held keys kept in Services.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -21,6 +22,11 @@ public:
     // Handles events until the clock reaches the deadline, without busy
     // waiting, presenting the picture when the cells change.
     virtual void wait_until(double deadline) = 0;
+    // Waits as wait_until, then on for as long as no key waits in the
+    // keyboard buffer, until one arrives (a close request brings one), still
+    // presenting the picture when it needs it. A backend without such a
+    // sleep just waits until the deadline.
+    virtual void wait_for_key(double deadline) { wait_until(deadline); }
     virtual void bell() = 0;
     virtual void hide_pointer() {}
     virtual void close() = 0;
@@ -48,6 +54,14 @@ struct Services {
     KeyBuffer keys;
     HeldKeys held;
     Backend* backend = nullptr;
+    // For key_wait_ms: keys read_key has returned, and what the grid and the
+    // keys read were when the last pause ended.
+    std::uint64_t keys_read = 0;
+    struct {
+        bool set = false;
+        std::uint64_t grid_version = 0;
+        std::uint64_t keys_read = 0;
+    } after_last_pause;
     std::unique_ptr<RandomSource> random = std::make_unique<StandardRandom>();
 };
 

@@ -57,7 +57,9 @@ int read_cell_colours(int row, int column) { return services().grid.read_cell_co
 std::string read_key() {
     Services& s = services();
     if (s.backend) s.backend->poll();
-    return s.keys.pop();
+    std::string key = s.keys.pop();
+    if (!key.empty()) ++s.keys_read;
+    return key;
 }
 
 bool key_held(int scancode) {
@@ -66,9 +68,31 @@ bool key_held(int scancode) {
     return s.held.query(scancode, s.backend ? s.backend->now() : steady_seconds());
 }
 
+namespace {
+
+void mark_pause_end(Services& s) { s.after_last_pause = {true, s.grid.version(), s.keys_read}; }
+
+}  // namespace
+
 void sleep_ms(int milliseconds) {
     Services& s = services();
     if (s.backend) s.backend->wait_until(s.backend->now() + milliseconds / 1000.0);
+    mark_pause_end(s);
+}
+
+void key_wait_ms(int milliseconds) {
+    Services& s = services();
+    const auto& last = s.after_last_pause;
+    const bool quiet = last.set && last.grid_version == s.grid.version() && last.keys_read == s.keys_read;
+    if (s.backend) {
+        const double deadline = s.backend->now() + milliseconds / 1000.0;
+        if (quiet) {
+            s.backend->wait_for_key(deadline);
+        } else {
+            s.backend->wait_until(deadline);
+        }
+    }
+    mark_pause_end(s);
 }
 
 double clock_seconds() {

@@ -38,6 +38,11 @@ bool key_held(int scancode);
 
 // Waits, while the keyboard keeps being read and the picture kept up to date.
 void sleep_ms(int milliseconds);
+// The pause of a loop that waits for a key. As sleep_ms; but when nothing
+// happened since the last pause (no key read, no cell changed), the loop's
+// passes change nothing until a key comes, so the pause may last until one
+// arrives instead of waking to look. The headless screen never stretches it.
+void key_wait_ms(int milliseconds);
 // Monotonic seconds since a fixed origin.
 double clock_seconds();
 void seed_random(int seed);

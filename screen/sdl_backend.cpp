@@ -22,9 +22,10 @@
 namespace {
 
 constexpr double pump_interval = 0.001;
-// SDL settles a change of the input focus only when it is pumped, so it is
-// pumped this often even when the server has sent nothing.
-constexpr double idle_pump_interval = 0.1;
+// SDL settles a change of the input focus 200 ms after the server reported
+// it, and only when it is pumped: it is pumped once more this long after a
+// pump that may have brought one, even when the server has sent nothing.
+constexpr double focus_settle_time = 0.25;
 constexpr double controller_pump_interval = 0.025;
 constexpr double hot_plug_pump_interval = 1.0;
 
@@ -37,6 +38,7 @@ public:
     double now() override { return steady_seconds(); }
     void poll() override;
     void wait_until(double deadline) override;
+    void wait_for_key(double deadline) override;
     void bell() override { bell_.ring(); }
     void hide_pointer() override { video_.hide_pointer(); }
     void close() override;
@@ -49,16 +51,21 @@ public:
 private:
     void handle(const SDL_Event& event);
     void pump();
-    void pump_now();
+    void pump_now(bool settling = false);
     bool x11_wait(int milliseconds);
+    void sleep_for_news(double wake);
     void drain();
     bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
     void present_if_due();
     void present();
     void open_controllers();
-    // Seconds between two pumps of SDL when nothing has come from the server.
-    double pump_period() const { return std::min(idle_pump_interval, longest_sleep_without_pump()); }
+    // When SDL must be pumped even though the server has sent nothing: SDL's
+    // focus handling awaits a pump, controllers are read only when it is
+    // pumped, and a change of the window is checked once it has been quiet.
+    double forced_pump_at() const;
+    // A pump at forced_pump_at(); it settles the focus when that was due.
+    void forced_pump() { pump_now(now() >= settle_pump_); }
 
     Services services_;
     SdlVideo video_;
@@ -68,9 +75,11 @@ private:
     std::optional<X11Connection> x11_;
     bool sdl_up_ = false;
     bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
+    bool asked_since_pause_ = false;
     bool redraw_ = true;
     double last_pump_ = -std::numeric_limits<double>::infinity();
-    double last_look_ = -std::numeric_limits<double>::infinity();  // at the X connection
+    double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
+    double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
     std::uint64_t presented_version_ = 0;
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presents_ = 0;
@@ -94,6 +103,9 @@ bool SdlBackend::open(bool full_screen) {
     }
     if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
     x11_ = X11Connection::of(video_.window());
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "path %s\n", video_.path().c_str());
+#endif
     SDL_StartTextInput();
     services_.backend = this;
     // The game seeds its random numbers before it opens the display: the
@@ -118,6 +130,11 @@ void SdlBackend::open_controllers() {
 double SdlBackend::longest_sleep_without_pump() const {
     if (controllers_.open_count() > 0) return controller_pump_interval;
     return controllers_up_ ? hot_plug_pump_interval : std::numeric_limits<double>::infinity();
+}
+
+double SdlBackend::forced_pump_at() const {
+    const double window = video_.is_open() ? video_.settle_due() : std::numeric_limits<double>::infinity();
+    return std::min({settle_pump_, last_pump_ + longest_sleep_without_pump(), window});
 }
 
 void SdlBackend::close() {
@@ -179,23 +196,34 @@ void SdlBackend::drain() {
     }
 }
 
-void SdlBackend::pump_now() {
+// settling: the pump SDL's focus handling awaited, after which none is due.
+void SdlBackend::pump_now(bool settling) {
     SDL_PumpEvents();
     last_pump_ = now();
     pump_due_ = false;
+    settle_pump_ = settling ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
 }
 
 void SdlBackend::pump() {
-    // Asking the display for news costs several system calls; the game asks
-    // a few times a frame, so news younger than a millisecond is news enough.
-    // On X the connection is looked at first, and SDL pumped only when the
-    // server has sent something. Events already in SDL's queue are always
-    // taken.
+    // The display is asked for news once after each pause: the game reads
+    // its keys at the start of a frame and empties the buffer at its end,
+    // and a key that comes in between belongs to the next frame, not to the
+    // emptying. Events already in SDL's queue are always taken.
+    if (asked_since_pause_) {
+        drain();
+        return;
+    }
+    asked_since_pause_ = true;
+    // Asking costs several system calls, so news younger than a millisecond
+    // is news enough. On X the connection is looked at first, and SDL pumped
+    // only when the server has sent something.
     const double t = now();
     if (!x11_) {
         if (t - last_pump_ >= pump_interval) pump_now();
-    } else if (pump_due_ || t - last_pump_ >= pump_period()) {
+    } else if (pump_due_) {
         pump_now();
+    } else if (t >= forced_pump_at()) {
+        forced_pump();
     } else if (t - last_look_ >= pump_interval) {
         last_look_ = t;
         if (x11_->wait(0)) pump_now();
@@ -209,11 +237,16 @@ bool SdlBackend::x11_wait(int milliseconds) {
         pump_now();
         return true;
     }
-    const int until_idle_pump = static_cast<int>(std::ceil((last_pump_ + pump_period() - now()) * 1000));
-    const bool news = x11_->wait(std::clamp(until_idle_pump, 0, milliseconds));
+    const double forced = forced_pump_at();
+    const int until_forced = std::isinf(forced) ? milliseconds : static_cast<int>(std::ceil((forced - now()) * 1000));
+    const bool news = x11_->wait(std::clamp(until_forced, 0, milliseconds));
     last_look_ = now();
-    if (news || now() - last_pump_ >= pump_period()) {
+    if (news) {
         pump_now();
+        return true;
+    }
+    if (last_look_ >= forced) {
+        forced_pump();
         return true;
     }
     return false;
@@ -223,8 +256,9 @@ void SdlBackend::present() {
     if (!video_.is_open()) return;
     const double start = steady_seconds();
     presented_version_ = services_.grid.version();
+    const bool whole = redraw_;
     redraw_ = false;
-    video_.present(services_.grid);
+    video_.present(services_.grid, whole);
     last_present_end_ = steady_seconds();
     present_seconds_ += last_present_end_ - start;
     ++presents_;
@@ -268,6 +302,44 @@ void SdlBackend::wait_until(double deadline) {
         }
         drain();
         present_if_due();
+    }
+    asked_since_pause_ = false;
+}
+
+void SdlBackend::wait_for_key(double deadline) {
+    wait_until(deadline);
+    // Until a key comes the screen has nothing to do: sleep until the
+    // display sends something, waking only to present a picture that waits
+    // for the display's refresh, or for a pump that cannot wait (see
+    // forced_pump_at).
+    while (services_.keys.empty()) {
+        const double forced = forced_pump_at();
+        const double wake = changed() && video_.is_open() ? std::min(next_present(), forced) : forced;
+        sleep_for_news(wake);
+        drain();
+        present_if_due();
+    }
+    asked_since_pause_ = false;
+}
+
+// Sleeps until the display sends an event or the clock reaches wake
+// (infinity: no time-out), and pumps SDL then.
+void SdlBackend::sleep_for_news(double wake) {
+    const double t = now();
+    const int milliseconds = std::isinf(wake) ? -1 : std::max(0, static_cast<int>(std::ceil((wake - t) * 1000)));
+    if (!x11_) {
+        SDL_Event event;
+        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
+        last_pump_ = now();
+        if (got) handle(event);
+        return;
+    }
+    const bool news = pump_due_ || x11_->wait(milliseconds);
+    last_look_ = now();
+    if (news) {
+        pump_now();
+    } else if (last_look_ >= forced_pump_at()) {
+        forced_pump();
     }
 }
 

@@ -32,14 +32,18 @@ struct SdlScreenStats {
 // Zeroes when no SDL display is open.
 SdlScreenStats sdl_screen_stats();
 
-// The open window, or null; its renderer is SDL_GetRenderer of it.
+// The open window, or null. Its renderer is SDL_GetRenderer of it, none
+// when the picture is drawn straight into an X11 window.
 struct SDL_Window;
 SDL_Window* sdl_screen_window();
 
 // A build compiled with ZARNO_TRACE defined writes one line per event to
 // stderr, times in steady_seconds() (CLOCK_MONOTONIC) with 6 decimals:
-//   present <start> <seconds>   one whole present: drawing the cells, palette
-//                               conversion, SDL_UpdateTexture, RenderClear,
-//                               RenderCopy and RenderPresent
-//   wait <now> <deadline>       at the start of every sleep_ms
+//   present <start> <seconds>   one whole present: drawing the changed
+//                               cells and putting them into the window
+//                               (scaled, with XPutImage on X11; through
+//                               the renderer's texture elsewhere)
+//   wait <now> <deadline>       at the start of every pause
+//   path <name>                 once: how the picture reaches the window,
+//                               "x11" or the SDL renderer's name
 // The shipped programs carry none of it.

@@ -6,6 +6,7 @@
 #include "screen/letterbox.h"
 #include "screen/palette.h"
 #include "screen/sdl_x11_wm.h"
+#include "screen/software_rasteriser.h"
 #include "screen/window_icon.h"
 
 namespace {
@@ -34,6 +35,19 @@ void set_window_icon(SDL_Window* window) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
+
+// Whether the renderer draws with OpenGL on the processor: then SDL's
+// software renderer does the same work with less, and without a GPU's
+// memory to keep up.
+bool on_software_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int gl_renderer = 0x1F01;
+    const unsigned char* name = get_string ? get_string(gl_renderer) : nullptr;
+    return name && is_software_rasteriser(reinterpret_cast<const char*>(name));
+}
 }  // namespace
 
 SDL_Rect picture_place(int output_width, int output_height) {
@@ -52,6 +66,10 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     // Sharp pixels whatever the factor; a vsync'd present would stall the game.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // SDL's software renderer would otherwise send its picture on X11
+    // through OpenGL, which a machine without a GPU driver runs on the
+    // processor. Like every hint set here, the player's own variable wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Hidden until the renderer exists, so that a renderer that needs another
     // kind of window does not map it twice.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -59,17 +77,12 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
     set_window_icon(window_);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) return false;
-    // No alpha: the picture is opaque, and a texture with alpha would be
-    // blended pixel by pixel on the software renderer.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_width,
-                                 picture_height);
-    if (!texture_) return false;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    // A player who names an SDL renderer gets it; otherwise on X11 the
+    // picture goes straight into the window.
+    const bool renderer_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!renderer_named) x11_ = X11Picture::of(window_);
+    if (!x11_ && !open_renderer(renderer_named)) return false;
     indices_ = std::make_unique<Picture>();
-    colours_.assign(std::size_t{picture_width} * picture_height, 0);
     shown_valid_ = false;
     update_refresh_interval();
     SDL_ShowWindow(window_);
@@ -82,7 +95,35 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     return true;
 }
 
+// The renderer SDL picks, unless it turns out to be OpenGL on a software
+// rasteriser and the player did not ask for it: then SDL's software one.
+bool SdlVideo::open_renderer(bool named) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !named && on_software_gl(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) return false;
+    // No alpha: the picture is opaque, and a texture with alpha would be
+    // blended pixel by pixel on the software renderer.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_width,
+                                 picture_height);
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    colours_.assign(std::size_t{picture_width} * picture_height, 0);
+    return true;
+}
+
+std::string SdlVideo::path() const {
+    if (x11_) return "x11";
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return "";
+}
+
 void SdlVideo::close() {
+    x11_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -216,11 +257,12 @@ bool SdlVideo::settle(double now) {
 
 void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
-// Draws the cells that differ from what the texture shows and uploads the
-// rows they stand in; an expose or resize with no change only presents.
-void SdlVideo::update_texture(const CharGrid& grid) {
-    int first = grid_rows + 1, last = 0;
+// Draws the cells that differ from what the window shows into the picture
+// of indices; returns where they are.
+ChangedRows SdlVideo::draw_changed_cells(const CharGrid& grid) {
+    ChangedRows changed;
     for (int row = 1; row <= grid_rows; ++row) {
+        RowSpan& span = changed[static_cast<std::size_t>(row - 1)];
         for (int column = 1; column <= grid_columns; ++column) {
             Cell& shown =
                 shown_[static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1)];
@@ -228,21 +270,30 @@ void SdlVideo::update_texture(const CharGrid& grid) {
             if (shown_valid_ && shown == cell) continue;
             shown = cell;
             grid.render_cell(row, column, *indices_);
-            first = std::min(first, row);
-            last = std::max(last, row);
+            span.first = std::min(span.first, column);
+            span.last = std::max(span.last, column);
         }
     }
     shown_valid_ = true;
-    if (last == 0) return;
-    const std::size_t begin = static_cast<std::size_t>(first - 1) * 8 * picture_width;
-    const std::size_t end = static_cast<std::size_t>(last) * 8 * picture_width;
-    for (std::size_t i = begin; i < end; ++i) colours_[i] = argb_table[(*indices_)[i]];
-    const SDL_Rect rows{0, (first - 1) * 8, picture_width, (last - first + 1) * 8};
-    SDL_UpdateTexture(texture_, &rows, &colours_[begin], picture_width * 4);
+    return changed;
 }
 
-void SdlVideo::present(const CharGrid& grid) {
-    update_texture(grid);
+// Through the renderer: the rows that changed become colours in the
+// texture, which is scaled into the whole window.
+void SdlVideo::present_rendered(const ChangedRows& changed) {
+    int first = grid_rows + 1, last = 0;
+    for (int row = 1; row <= grid_rows; ++row) {
+        if (changed[static_cast<std::size_t>(row - 1)].empty()) continue;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (last > 0) {
+        const std::size_t begin = static_cast<std::size_t>(first - 1) * 8 * picture_width;
+        const std::size_t end = static_cast<std::size_t>(last) * 8 * picture_width;
+        for (std::size_t i = begin; i < end; ++i) colours_[i] = argb_table[(*indices_)[i]];
+        const SDL_Rect rows{0, (first - 1) * 8, picture_width, (last - first + 1) * 8};
+        SDL_UpdateTexture(texture_, &rows, &colours_[begin], picture_width * 4);
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const SDL_Rect place = picture_place(w, h);
@@ -252,4 +303,15 @@ void SdlVideo::present(const CharGrid& grid) {
     }
     SDL_RenderCopy(renderer_, texture_, nullptr, &place);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlVideo::present(const CharGrid& grid, bool whole) {
+    const ChangedRows changed = draw_changed_cells(grid);
+    if (x11_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        x11_->present(*indices_, changed, whole, w, h);
+    } else {
+        present_rendered(changed);
+    }
 }

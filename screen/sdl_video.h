@@ -1,15 +1,19 @@
-// The SDL window, its renderer and the streaming texture that shows the
-// 320x240 picture, scaled by the largest whole factor that fits.
+// The SDL window and how the 320x240 picture gets into it, scaled by the
+// largest whole factor that fits: on X11 drawn straight into the window
+// (X11Picture), elsewhere, or when the player names an SDL renderer, through
+// a renderer and a streaming texture.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "screen/char_grid.h"
+#include "screen/sdl_x11_picture.h"
 
 // Where the picture goes in an output of this many pixels, as an SDL
 // rectangle: the letterbox of screen/letterbox.h.
@@ -20,8 +24,8 @@ std::string program_title(const std::string& path);
 
 class SdlVideo {
 public:
-    // Opens the window (desktop full screen when asked) with a renderer and
-    // a black picture; false, with SDL's error, if it cannot.
+    // Opens the window (desktop full screen when asked) with a black
+    // picture; false, with SDL's error, if it cannot.
     bool open(bool full_screen, const std::string& title);
     void close();
     bool is_open() const { return window_ != nullptr; }
@@ -39,14 +43,19 @@ public:
     bool settle(double now);
     // Whether full screen is wanted (the window may still be on its way).
     bool full_screen() const { return full_; }
+    // When settle next has something to check (infinity: nothing).
+    double settle_due() const { return changing_ ? settle_at_ : std::numeric_limits<double>::infinity(); }
     void hide_pointer();
-    // Draws the cells, turns palette indices into colours in the texture,
-    // scales it into the window and presents.
-    void present(const CharGrid& grid);
+    // Draws the cells that changed since the last present and shows them;
+    // whole when the window's contents were lost (exposed, resized) and
+    // everything, the bars too, must be drawn again.
+    void present(const CharGrid& grid, bool whole);
     // Seconds between two refreshes of the window's display.
     double refresh_interval() const { return refresh_interval_; }
     void update_refresh_interval();
     SDL_Window* window() const { return window_; }
+    // How the picture reaches the window: "x11", or the SDL renderer's name.
+    std::string path() const;
 
 private:
     SDL_Rect display_bounds() const;
@@ -54,13 +63,16 @@ private:
     void place_inside(int x, int y);
     void learn_place(int x, int y);
     void apply_wanted();
-    void update_texture(const CharGrid& grid);
+    bool open_renderer(bool named);
+    ChangedRows draw_changed_cells(const CharGrid& grid);
+    void present_rendered(const ChangedRows& changed);
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<X11Picture> x11_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    // What the texture shows: the cells it was drawn from, their pixels as
-    // palette indices and as colours. A present redraws only what changed.
+    // What the window shows: the cells it was drawn from and their pixels as
+    // palette indices (and, for the renderer, as colours).
     std::array<Cell, std::size_t{grid_columns} * grid_rows> shown_{};
     bool shown_valid_ = false;
     std::unique_ptr<Picture> indices_;

@@ -87,6 +87,6 @@ void instructions_screen(bool& show_instructions) {
 
     // Any key goes on to the game; the key itself is thrown away.
     do {
-        sleep_ms(10);
+        key_wait_ms(10);
     } while (read_key().empty());
 }

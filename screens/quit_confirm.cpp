@@ -79,7 +79,7 @@ void quit_confirmation(GameState& state, std::int32_t& escape_flag) {
         const std::string key = upper_case(read_key());
         escape_flag = key == "Y" ? yes : no;
         status_line(state, false);
-        sleep_ms(90);
+        key_wait_ms(90);
         if (!key.empty() && answers.find(key) != std::string::npos) break;
     }
 

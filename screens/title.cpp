@@ -45,7 +45,7 @@ void title_screen(const GameState& state, std::int32_t& quit_request) {
     for (;;) {
         const std::string key = read_key();
         quit_request = key == "\x1b" ? yes : no;
-        sleep_ms(10);
+        key_wait_ms(10);
         if (!key.empty() && ends.find(key) != std::string::npos) return;
     }
 }

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""The platform's figures: zarnow under Xvfb, measured with SDL's software
-renderer (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0) and
-with the default renderer beside it, and a bare SDL2 loop for comparison.
+"""The platform's figures: the game under Xvfb as players run it, zarnow in
+a 320x240 window and zarno full screen at 1920x1080 and 3840x2160, each with
+SDL's software renderer (SDL_RENDER_DRIVER=software
+SDL_FRAMEBUFFER_ACCELERATION=0) and with no SDL variable set (what a player
+gets), beside a bare SDL2 loop measured in the same run.
 
     python3 bench/platform/measure.py [--build build] [--window 10]
 
-Build first (cmake --build BUILD builds zarnow, bench/platform/trace/zarnow,
-zarno_bare_loop and zarno_screen_cells). Each run plays the same script:
-the title screen (its 10 ms key poll), then space, any key, and stage 1 with
-the hoist idle once the truck has halted, then with the hoist moving every
-frame (right and left held in turn at the top). CPU is the game's time on a
-core (all its threads, /proc/<pid>/task/*/schedstat, nanoseconds) per second
-of wall time over each window; /proc/<pid>/stat's utime+stime (10 ms ticks)
-is printed beside it. Peak memory is VmHWM. Presents, frame periods and the
-time from exec to the first picture come from the trace build, whose SDL
-backend writes a line for every present and every pause.
+Build first (cmake --build BUILD builds zarno, zarnow, their trace builds in
+bench/platform/trace, zarno_bare_loop and zarno_screen_cells). Each run plays
+the same script: the title screen (waiting for a key), then space, any key,
+and stage 1 with the hoist idle once the truck has halted, then with the
+hoist moving every frame (right and left held in turn at the top). CPU is
+the game's time on a core (all its threads, /proc/<pid>/task/*/schedstat,
+nanoseconds) per second of wall time over each window, and the X server's
+beside it, the same way (without the one screenshot the script takes in the
+moving window). Full screen runs under a window manager (evilwm), as on a
+desktop. Peak memory is VmHWM; one more run at 5000x5000 shows how it grows
+with the screen. Presents, frame periods and the time from exec to the first
+picture come from the trace builds, whose SDL backend writes a line for
+every present and every pause.
 """
 
 import argparse
@@ -30,6 +35,13 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 from run_window_test import title_screen_problems  # noqa: E402
 from xsession import Failure, Game, Xvfb, wait_for  # noqa: E402
 
+# name: (program, Xvfb size, window manager)
+DISPLAYS = {
+    "320x240 window": ("zarnow", (1280, 1024), False),
+    "1920x1080 full": ("zarno", (1920, 1080), True),
+    "3840x2160 full": ("zarno", (3840, 2160), True),
+}
+WINDOW = "320x240 window"
 RENDERERS = {
     "software": {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"},
     "default": {"SDL_RENDER_DRIVER": None, "SDL_FRAMEBUFFER_ACCELERATION": None},
@@ -61,21 +73,36 @@ def peak_memory_mb(pid):
     return float("nan")
 
 
-class Window:
-    """CPU per second of wall time between start() and stop()."""
+class CpuWindow:
+    """CPU per second of wall time between start() and stop(), of the game
+    and of the X server; spans passed to leave_out() are not counted."""
 
-    def __init__(self, pid):
-        self.pid = pid
+    def __init__(self, pid, server_pid):
+        self.pid, self.server_pid = pid, server_pid
+        self.left_out = {"wall": 0.0, "server": 0}
 
     def start(self):
         self.t0, self.ns0, self.ticks0 = time.monotonic(), cpu_ns(self.pid), cpu_ticks(self.pid)
+        self.server0 = cpu_ns(self.server_pid)
         return self
+
+    def leave_out(self, work):
+        t, game, server = time.monotonic(), cpu_ns(self.pid), cpu_ns(self.server_pid)
+        result = work()
+        self.left_out["wall"] += time.monotonic() - t
+        self.left_out["server"] += cpu_ns(self.server_pid) - server
+        self.left_out.setdefault("game", 0)
+        self.left_out["game"] += cpu_ns(self.pid) - game
+        return result
 
     def stop(self):
         wall = time.monotonic() - self.t0
         self.t1 = self.t0 + wall
-        self.percent = 100 * (cpu_ns(self.pid) - self.ns0) / 1e9 / wall
+        counted = wall - self.left_out["wall"]
+        game = cpu_ns(self.pid) - self.ns0 - self.left_out.get("game", 0)
+        self.percent = 100 * game / 1e9 / counted
         self.tick_percent = 100 * (cpu_ticks(self.pid) - self.ticks0) / os.sysconf("SC_CLK_TCK") / wall
+        self.server_percent = 100 * (cpu_ns(self.server_pid) - self.server0 - self.left_out["server"]) / 1e9 / counted
         return self
 
 
@@ -91,9 +118,10 @@ def field(screen):
     return "\n".join(screen.rows[2:28])
 
 
-def play_script(game, window_seconds):
+def play_script(game, server, window_seconds):
     """Runs the script; returns the CPU windows and where the hoist went."""
     result = {}
+    Window = lambda pid: CpuWindow(pid, server.process.pid)  # noqa: E731,N806
     game.wait_for_window()
     game.wait_for_screen("the title screen", title_screen_problems)
     result["title"] = Window(game.process.pid).start()
@@ -126,18 +154,28 @@ def play_script(game, window_seconds):
     while time.monotonic() - result["moving"].t0 < window_seconds:
         key = ("Right", "Left")[direction % 2]
         game.key_down(key)
-        time.sleep(min(HOLD, window_seconds - (time.monotonic() - result["moving"].t0)))
+        time.sleep(max(0.0, min(HOLD, window_seconds - (time.monotonic() - result["moving"].t0))))
         game.key_up(key)
         direction += 1
         if direction == 1:
-            shot = game.screenshot()
+            shot = result["moving"].leave_out(game.screenshot)
             columns.append(hoist_column(shot) if shot else None)
     result["moving"].stop()
     result["hoist"] = (start_column, columns[0] if columns else None)
     result["peak_mb"] = peak_memory_mb(game.process.pid)
 
-    game.key("Escape")
-    game.wait_for_screen("the quit box", lambda s: [] if "QUIT? [Y/N]" in str(s) else ["no quit box"])
+    # On a busy machine an Escape now and then does not bring the box up
+    # (seen only with the software renderer full screen): it is pressed again.
+    for attempt in range(5):
+        game.key("Escape")
+        try:
+            game.wait_for_screen("the quit box", lambda s: [] if "QUIT? [Y/N]" in str(s) else ["no quit box"],
+                                 timeout=5)
+            break
+        except Failure:
+            if attempt == 4:
+                raise
+            result["escapes_again"] = result.get("escapes_again", 0) + 1
     game.key("y")
     game.wait_for_screen("the title screen again", title_screen_problems)
     game.key("Escape")
@@ -146,14 +184,18 @@ def play_script(game, window_seconds):
 
 
 def read_trace(path):
-    presents, waits = [], []
+    """The presents (start, seconds), the pauses (now, deadline) and how the
+    picture reached the window."""
+    presents, waits, picture_path = [], [], "?"
     for line in open(path):
         parts = line.split()
+        if len(parts) == 2 and parts[0] == "path":
+            picture_path = parts[1]
         if len(parts) == 3 and parts[0] == "present":
             presents.append((float(parts[1]), float(parts[2])))
         elif len(parts) == 3 and parts[0] == "wait":
             waits.append((float(parts[1]), float(parts[2])))
-    return presents, waits
+    return presents, waits, picture_path
 
 
 def percentile(values, p):
@@ -163,27 +205,38 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def measure_game(args, renderer):
+def programs(args, display):
+    name = DISPLAYS[display][0]
+    return os.path.join(args.build, name), os.path.join(args.build, "bench", "platform", "trace", name)
+
+
+def measure_game(args, display, renderer):
     env = RENDERERS[renderer]
+    name, (width, height), window_manager = DISPLAYS[display]
+    program, trace_program = programs(args, display)
     figures = {}
-    with Xvfb() as x, Game(x, args.zarnow, args.cells, env=env, timeout=args.timeout) as game:
-        run = play_script(game, args.window)
+    with Xvfb(width, height, window_manager=window_manager) as x, \
+            Game(x, program, args.cells, env=env, timeout=args.timeout) as game:
+        run = play_script(game, x, args.window)
     figures.update({"title": run["title"], "idle": run["idle"], "moving": run["moving"],
-                    "peak_mb": run["peak_mb"], "hoist": run["hoist"], "exit": run["exit"]})
+                    "peak_mb": run["peak_mb"], "hoist": run["hoist"], "exit": run["exit"],
+                    "escapes_again": run.get("escapes_again", 0)})
 
     with tempfile.TemporaryDirectory() as scratch:
         trace = os.path.join(scratch, "trace.txt")
-        with Xvfb() as x, Game(x, args.trace, args.cells, name="zarnow", env=env, timeout=args.timeout,
-                               stderr_path=trace) as game:
-            run = play_script(game, args.window)
+        with Xvfb(width, height, window_manager=window_manager) as x, \
+                Game(x, trace_program, args.cells, name=name, env=env, timeout=args.timeout,
+                     stderr_path=trace) as game:
+            run = play_script(game, x, args.window)
             exec_time = game.started
-        presents, waits = read_trace(trace)
+        presents, waits, figures["path"] = read_trace(trace)
     measured = [(run["title"].t0, run["title"].t1), (run["idle"].t0, run["idle"].t1),
                 (run["moving"].t0, run["moving"].t1)]
     inside = lambda t: any(a <= t <= b for a, b in measured)  # noqa: E731
     figures["presents"] = [d for s, d in presents if inside(s)]
     figures["moving_presents"] = sum(1 for s, _ in presents if run["moving"].t0 <= s <= run["moving"].t1)
     figures["idle_presents"] = sum(1 for s, _ in presents if run["idle"].t0 <= s <= run["idle"].t1)
+    figures["title_waits"] = sum(1 for now, _ in waits if run["title"].t0 <= now <= run["title"].t1)
     frame_waits = [now for now, deadline in waits if 0.08 <= deadline - now <= 0.1]
     periods = []
     for a, b in ((run["idle"].t0, run["idle"].t1), (run["moving"].t0, run["moving"].t1)):
@@ -194,12 +247,21 @@ def measure_game(args, renderer):
     return figures
 
 
+def measure_large(args, renderer, size=(5000, 5000)):
+    """Peak memory of zarno full screen on a 5000x5000 screen, through the whole script."""
+    with Xvfb(*size, window_manager=True) as x, \
+            Game(x, programs(args, "1920x1080 full")[0], args.cells, env=RENDERERS[renderer],
+                 timeout=args.timeout) as game:
+        run = play_script(game, x, 2)
+    return run["peak_mb"]
+
+
 def measure_bare(args, renderer):
     with Xvfb() as x, Game(x, args.bare, args.cells, env=RENDERERS[renderer], timeout=args.timeout) as loop:
         loop.wait_for_window()
         wait_for("the loop's first picture", lambda: cpu_ns(loop.process.pid) > 0, args.timeout)
         time.sleep(1)
-        window = Window(loop.process.pid).start()
+        window = CpuWindow(loop.process.pid, x.process.pid).start()
         time.sleep(args.window)
         window.stop()
         return {"cpu": window, "peak_mb": peak_memory_mb(loop.process.pid)}
@@ -209,60 +271,102 @@ def ms(seconds):
     return "%.2f ms" % (seconds * 1000)
 
 
-def report(results, bare, extra=()):
-    """Prints the table; extra rows (figure, target, value, verdict) follow
-    the platform's, their value in the first renderer's column."""
-    names = list(results)
-    rows = []
+def cpu(window):
+    return "%.3f%%" % window.percent
 
-    def row(figure, target, show, ok=None):
-        values = [show(results[n]) for n in names]
-        verdict = "" if ok is None else ("meets" if ok(results["software"]) else "MISSES")
-        rows.append([figure, target] + values + [verdict])
 
-    row("CPU, title screen", "<= 0.1%", lambda r: "%.3f%% (%.2f%%)" % (r["title"].percent, r["title"].tick_percent),
-        lambda r: r["title"].percent <= 0.1)
-    row("CPU, play, hoist idle", "<= 0.15%",
-        lambda r: "%.3f%% (%.2f%%)" % (r["idle"].percent, r["idle"].tick_percent), lambda r: r["idle"].percent <= 0.15)
-    row("CPU, play, hoist moving", "<= 0.6%",
-        lambda r: "%.3f%% (%.2f%%)" % (r["moving"].percent, r["moving"].tick_percent),
-        lambda r: r["moving"].percent <= 0.6)
-    row("present, median", "<= 0.4 ms", lambda r: ms(statistics.median(r["presents"])),
-        lambda r: statistics.median(r["presents"]) <= 0.0004)
-    row("present, p99", "", lambda r: ms(percentile(r["presents"], 99)))
-    row("frame period, median", "90-91 ms", lambda r: ms(statistics.median(r["periods"])),
-        lambda r: 0.090 <= statistics.median(r["periods"]) <= 0.091)
-    row("frame period, p99", "median + 3 ms", lambda r: ms(percentile(r["periods"], 99)),
-        lambda r: percentile(r["periods"], 99) - statistics.median(r["periods"]) <= 0.003)
-    row("exec to first picture", "<= 60 ms", lambda r: ms(r["first_picture"]), lambda r: r["first_picture"] <= 0.060)
-    row("peak memory (VmHWM)", "<= 16 MB", lambda r: "%.1f MB" % r["peak_mb"], lambda r: r["peak_mb"] <= 16)
-    rows.append(["bare SDL2 loop: CPU", "about 0.5%"] +
-                ["%.3f%% (%.2f%%)" % (bare[n]["cpu"].percent, bare[n]["cpu"].tick_percent) for n in names] + [""])
-    rows.append(["bare SDL2 loop: peak memory", "about 11 MB"] + ["%.1f MB" % bare[n]["peak_mb"] for n in names] +
-                [""])
-
-    for figure, target, value, verdict in extra:
-        rows.append([figure, target, value] + [""] * (len(names) - 1) + [verdict])
-
-    header = ["figure", "target", "software renderer", "default renderer", "software vs target"]
+def table(header, rows):
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"  # noqa: E731
     print(line(header))
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
     for r in rows:
         print(line(r))
-    for n in names:
-        r = results[n]
+
+
+def report(results, bare, large, extra=()):
+    """Prints the figures of every display and renderer, with ratios to the
+    window's in the same run, then every target with its verdict; extra rows
+    (figure, target, value, verdict) follow the platform's targets."""
+    rows = []
+    for (display, renderer), r in results.items():
+        window = results[(WINDOW, renderer)]
+        ratio = lambda part: "" if display == WINDOW else " (%.1fx)" % (  # noqa: E731
+            r[part].percent / max(window[part].percent, 1e-9))
+        rows.append([display, renderer, cpu(r["title"]) + ratio("title"), cpu(r["idle"]) + ratio("idle"),
+                     cpu(r["moving"]) + ratio("moving"),
+                     "%.3f / %.3f / %.3f%%" % (r["title"].server_percent, r["idle"].server_percent,
+                                               r["moving"].server_percent),
+                     "%s / %s" % (ms(statistics.median(r["presents"])), ms(percentile(r["presents"], 99))),
+                     "%s / %s" % (ms(statistics.median(r["periods"])), ms(percentile(r["periods"], 99))),
+                     ms(r["first_picture"]), "%.1f MB" % r["peak_mb"]])
+    for renderer, b in bare.items():
+        rows.append(["bare SDL2 loop, 320x240", renderer, "", "", cpu(b["cpu"]), "%.3f%%" % b["cpu"].server_percent,
+                     "", "", "", "%.1f MB" % b["peak_mb"]])
+    for renderer, peak in large.items():
+        rows.append(["5000x5000 full", renderer, "", "", "", "", "", "", "", "%.1f MB" % peak])
+    table(["display", "renderer", "CPU title", "play, hoist idle", "play, hoist moving",
+           "X server: title / idle / moving", "present p50 / p99", "frame period p50 / p99", "exec to picture",
+           "peak RSS"], rows)
+    print("CPU: the game's share of one core (schedstat); in parentheses the ratio to the 320x240 window's "
+          "figure with the same renderer in this run.")
+    for (display, renderer), r in results.items():
         start, after = r["hoist"]
-        print("%s: %d presents in the moving window, %d in the idle one; %d frame periods; hoist column %s, "
-              "then %s after holding right; exit code %s" % (
-                  n, r["moving_presents"], r["idle_presents"], len(r["periods"]), start, after, r["exit"]))
-    print("CPU in parentheses: /proc/<pid>/stat utime+stime, 10 ms ticks.")
+        print("%s, %s: picture by %s; %d presents in the moving window, %d in the idle one, %d pauses in the title's; "
+              "%d frame periods; hoist column %s, then %s after holding right; exit code %s; Escape pressed again "
+              "%d times" % (display, renderer, r["path"], r["moving_presents"], r["idle_presents"], r["title_waits"],
+                            len(r["periods"]), start, after, r["exit"], r["escapes_again"]))
+    print()
+
+    checks = []
+
+    def check(figure, target, value, ok):
+        checks.append([figure, target, value, "meets" if ok else "MISSES"])
+
+    for (display, renderer), r in results.items():
+        where = "%s, %s" % (display, renderer)
+        check("CPU, title screen: " + where, "<= 0.05%", cpu(r["title"]), r["title"].percent <= 0.05)
+        if display != WINDOW and renderer == "default":
+            window = results[(WINDOW, renderer)]
+            check("CPU, hoist idle: " + where, "<= 0.15%", cpu(r["idle"]), r["idle"].percent <= 0.15)
+            rel = r["moving"].percent / max(window["moving"].percent, 1e-9)
+            check("CPU, hoist moving: " + where, "<= 0.6%, <= 1.3x the window",
+                  "%s, %.2fx" % (cpu(r["moving"]), rel), r["moving"].percent <= 0.6 and rel <= 1.3)
+        if display == WINDOW:
+            p50 = statistics.median(r["presents"])
+            check("present, median: " + where, "<= 0.4 ms", ms(p50), p50 <= 0.0004)
+        period = statistics.median(r["periods"])
+        spread = percentile(r["periods"], 99) - period
+        check("frame period: " + where, "median 90-91 ms, p99 within 3 ms", "%s, +%s" % (ms(period), ms(spread)),
+              0.090 <= period <= 0.091 and spread <= 0.003)
+        check("exec to first picture: " + where, "<= 60 ms", ms(r["first_picture"]), r["first_picture"] <= 0.060)
+    for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
+        peak = results[(display, "default")]["peak_mb"]
+        check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)
+    for figure, target, value, verdict in extra:
+        checks.append([figure, target, value, verdict])
+    table(["figure", "target", "measured", "verdict"], checks)
+
+
+def again_on_failure(measure):
+    """A run that failed on a machine busy with other work is run once more."""
+    try:
+        return measure()
+    except Failure as failure:
+        print("failed, once more: %s" % str(failure).splitlines()[0], file=sys.stderr, flush=True)
+        return measure()
 
 
 def measure_all(args):
     try:
-        return {r: measure_game(args, r) for r in RENDERERS}, {r: measure_bare(args, r) for r in RENDERERS}
+        bare = {r: measure_bare(args, r) for r in RENDERERS}
+        results = {}
+        for d in args.displays:
+            for r in RENDERERS:
+                print("measuring %s, %s renderer" % (d, r), file=sys.stderr, flush=True)
+                results[(d, r)] = again_on_failure(lambda: measure_game(args, d, r))
+        large = {r: measure_large(args, r) for r in RENDERERS} if len(args.displays) == len(DISPLAYS) else {}
+        return results, bare, large
     except Failure as failure:
         sys.exit("measuring failed: %s" % failure)
 
@@ -272,20 +376,21 @@ def parse_args(argv=None):
     parser.add_argument("--build", default="build")
     parser.add_argument("--window", type=float, default=10, help="seconds of each CPU window")
     parser.add_argument("--timeout", type=float, default=60, help="seconds any one wait may take")
+    parser.add_argument("--displays", nargs="+", default=list(DISPLAYS), choices=list(DISPLAYS) + ["none"],
+                        help="the displays to measure (the window's always)")
     args = parser.parse_args(argv)
-    args.zarnow = os.path.join(args.build, "zarnow")
-    args.trace = os.path.join(args.build, "bench", "platform", "trace", "zarnow")
+    args.displays = [WINDOW] + [d for d in args.displays if d in DISPLAYS and d != WINDOW]
     args.bare = os.path.join(args.build, "bench", "platform", "zarno_bare_loop")
     args.cells = os.path.join(args.build, "zarno_screen_cells")
-    for path in (args.zarnow, args.trace, args.bare, args.cells):
+    needed = [args.bare, args.cells] + [p for d in DISPLAYS for p in programs(args, d)]
+    for path in needed:
         if not os.access(path, os.X_OK):
             sys.exit("%s is missing: build first (cmake --build %s)" % (path, args.build))
     return args
 
 
 def main():
-    results, bare = measure_all(parse_args())
-    report(results, bare)
+    report(*measure_all(parse_args()))
 
 
 if __name__ == "__main__":

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -448,3 +450,28 @@ TEST_F(SdlScreen, BellWithoutAudioDeviceIsSilent) {
 }
 
 }  // namespace
+
+// --- key_wait_ms: a quiet wait for a key sleeps until the key comes -----
+
+TEST_F(SdlScreen, QuietKeyWaitLastsUntilAKeyArrives) {
+    sleep_ms(10);  // nothing happens after this pause
+    const double start = clock_seconds();
+    std::thread typist([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        text("q");  // SDL_PushEvent may be called from any thread
+    });
+    key_wait_ms(10);
+    const double waited = clock_seconds() - start;
+    typist.join();
+    EXPECT_GE(waited, 0.29) << "returned before the key came";
+    EXPECT_EQ(read_key(), "q");
+}
+
+TEST_F(SdlScreen, KeyWaitAfterAChangeIsAPlainPause) {
+    sleep_ms(10);
+    print_text("x", false);
+    const double start = clock_seconds();
+    key_wait_ms(10);
+    EXPECT_GE(clock_seconds() - start, 0.0095);
+    EXPECT_EQ(read_key(), "") << "no key came, and the pause ended all the same";
+}

@@ -12,6 +12,7 @@ screen, goes to stderr.
 """
 
 import argparse
+import os
 import sys
 import time
 
@@ -558,6 +559,116 @@ def test_toggles_evilwm(args):
 def test_toggles_openbox(args):
     """Under openbox, whose frame has a title bar: the window must not creep by it."""
     full_screen_toggles(args, window_manager="openbox")
+
+
+def voluntary_switches(pid):
+    """How often the program's threads have gone to sleep so far."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                total += sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def sleeps_until_key(game, what, seconds=2.0, most=5):
+    """The game must not wake while it waits for a key and none comes (a
+    10 ms poll would wake it 100 times a second)."""
+    before = voluntary_switches(game.process.pid)
+    time.sleep(seconds)
+    woke = voluntary_switches(game.process.pid) - before
+    if woke > most:
+        raise Failure("%s woke %d times in %.0f s without a key" % (what, woke, seconds))
+    return woke
+
+
+def test_waits_sleep_until_key(args):
+    """The title screen, a key it throws away, the instructions and the quit
+    box: each waits for its key without waking, and each key still does
+    what it does."""
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        woke = [sleeps_until_key(game, "the title screen")]
+        game.key("a")
+        game.wait_for_screen("the title screen after a", title_screen_problems)
+        woke.append(sleeps_until_key(game, "the title screen after a key"))
+        start_game(game, first=False)
+        game.wait_for_screen("the instructions screen", instructions_problems)
+        woke.append(sleeps_until_key(game, "the instructions screen"))
+        game.key("Return")
+        player = Player(game, args.timeout)
+        wait_for_stage_one(player)
+        game.key("Escape")
+        game.wait_for_screen("the quit box", quit_box_problems)
+        woke.append(sleeps_until_key(game, "the quit box"))
+        game.key("Y")
+        game.wait_for_screen("the title screen after the game", title_screen_problems)
+        leave_from_title(game)
+        print("woke %s times in 2 s on the title, after a key, on the instructions, in the quit box" % woke)
+
+
+def scaled_play(args, width, height, full_screen, window_size=None):
+    """The picture at a whole factor: the title screen and stage 1 decode
+    cell by cell, with black bars around the picture, and so does every
+    picture of the hoist moving right and back (each a present of only the
+    changed cells). window_size resizes zarnow's window first."""
+    program = args.full_screen_game if full_screen else args.game
+    with Xvfb(width, height, window_manager=full_screen) as x, \
+            Game(x, program, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        if window_size:  # moved first, so that the whole window stays on the screen
+            x.run(["xdotool", "windowmove", "--sync", game.window, "0", "0"])
+            x.run(["xdotool", "windowsize", "--sync", game.window, str(window_size[0]), str(window_size[1])])
+        output = window_size or ((width, height) if full_screen else (320, 240))
+        factor = min(output[0] // 320, output[1] // 240)
+        place = (factor, (output[0] - 320 * factor) // 2, (output[1] - 240 * factor) // 2)
+
+        def placed(problems_of):
+            def problems(screen):
+                found = (screen.factor, screen.left, screen.top)
+                return problems_of(screen) + ([] if found == place else [
+                    "picture at factor %d, %d,%d, not %d, %d,%d" % (found + place)])
+            return problems
+        game.wait_for_screen("the title screen at factor %d" % factor, placed(title_screen_problems))
+        shot = game.xwd()
+        lit = Pixels(shot).lit_outside(place[1], place[2], 320 * factor, 240 * factor)
+        if lit:
+            raise Failure("%d pixels around the picture are not black" % lit)
+        start_game(game, first=True)
+        player = Player(game, args.timeout)
+        _, hoist = wait_for_stage_one(player)
+        start = hoist.column
+        # Every look while a key is held must decode (Player.look fails on a
+        # cell that is no glyph); the ones the holds end on are checked whole.
+        for key, what, arrived in (("Right", "three columns right", lambda s, h: h.column >= start + 3),
+                                   ("Left", "back to the left", lambda s, h: h.column <= start + 1)):
+            screen, hoist = player.hold(key, "the hoist " + what, arrived)
+            problems = placed(backdrop_problems)(screen)
+            if problems:
+                raise Failure("with the hoist at column %d: %s\n%s" % (hoist.column, "; ".join(problems), screen))
+        quit_game(game)
+        leave_from_title(game)
+        print("factor %d at %d,%d in %dx%d: title, stage 1, the hoist moved from column %d and back" % (
+            place + (output[0], output[1], start)))
+
+
+def test_factor_one(args):
+    """zarnow's own 320x240 window: factor 1, no bars."""
+    scaled_play(args, 1280, 1024, full_screen=False)
+
+
+def test_factor_three_resized(args):
+    """zarnow's window resized to 1000x760: factor 3 with bars on all sides."""
+    scaled_play(args, 1280, 1024, full_screen=False, window_size=(1000, 760))
+
+
+def test_full_screen_4k(args):
+    """zarno on a 3840x2160 screen under a window manager: factor 9, bars
+    left and right."""
+    scaled_play(args, 3840, 2160, full_screen=True)
 
 
 def main():
