@@ -113,9 +113,21 @@ def start_game(game, first):
 
 
 def quit_game(game, score=0, high_score=1000):
-    """Escape, then Y in the quit box: back to the title screen."""
-    game.key("Escape")
-    game.wait_for_screen("the quit box", quit_box_problems)
+    """Escape, then Y in the quit box: back to the title screen. A frame
+    looks only at the first key after the previous frame's key flush, so an
+    Escape that reaches the game while a frame is under way is flushed with
+    that frame's keys, as the rules say; on a busy machine, where a frame of
+    full-screen play takes longer, that happens now and then. Like a player,
+    the test presses Escape again when no box comes up."""
+    for attempt in range(1, 6):
+        game.key("Escape")
+        try:
+            game.wait_for_screen("the quit box", quit_box_problems, timeout=8 if attempt < 5 else None)
+            break
+        except Failure:
+            if attempt == 5:
+                raise
+            print("no quit box %d s after Escape: pressed again" % 8)
     game.key("Y")
     game.wait_for_screen("the title screen after the game",
                          lambda s: title_screen_problems(s, score=score, high_score=high_score))
