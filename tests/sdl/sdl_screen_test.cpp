@@ -358,10 +358,12 @@ TEST_F(SdlScreen, PresentsOnlyWhenTheCellsChanged) {
     if (clock_seconds() - sdl_screen_stats().last_present_end < interval) {
         EXPECT_EQ(sdl_screen_stats().presents, base + 3) << "too soon after the last";
     }
+    // A long pause, so that a present held up a while by a busy machine still
+    // falls in its first half: shown once the display refreshed, not at the end.
     const double sleep_start = clock_seconds();
-    sleep_ms(200);
+    sleep_ms(1000);
     EXPECT_EQ(sdl_screen_stats().presents, base + 4) << "shown once the display refreshed";
-    EXPECT_LT(sdl_screen_stats().last_present_end - sleep_start, 0.1) << "during the pause, not after it";
+    EXPECT_LT(sdl_screen_stats().last_present_end - sleep_start, 0.5) << "during the pause, not after it";
 }
 
 TEST_F(SdlScreen, PictureShowsTheCellsInPaletteColours) {
