@@ -133,8 +133,7 @@ EM_JS(void, wake_key_wait, (), {
 // when the page is hidden or left.
 constexpr double write_through_interval = 0.25;
 
-// A pause this short with nothing to show and no key is a poll for a key.
-constexpr double key_poll_seconds = 0.02;
+// A wait for a key wakes this often even when none comes.
 constexpr int idle_poll_ms = 1000;
 
 constexpr std::array<std::uint32_t, 16> rgba_of = [] {
@@ -156,6 +155,7 @@ public:
     // while the program slept.
     void poll() override {}
     void wait_until(double deadline) override;
+    void wait_for_key(double deadline) override;
     void bell() override { ring_bell(); }
     void close() override { end_page(); }
 
@@ -179,7 +179,6 @@ private:
     std::array<Cell, std::size_t{grid_columns} * grid_rows> shown_{};
     bool shown_valid_ = false;
     std::uint64_t presented_version_ = 0;
-    std::uint64_t paused_version_ = ~std::uint64_t{0};  // the cells' version at the last pause
     double next_write_through_ = 0;
 };
 
@@ -236,30 +235,28 @@ void BrowserBackend::put_band(const Band& band) {
 
 // Sleeps in the browser until the deadline, in one wake-up when nothing
 // else comes: the page's events are handled while the program sleeps.
-//
-// The title and the instructions wait for a key by reading the keyboard
-// every 10 ms, with nothing on the screen changing; in a browser every
-// wake-up costs the page's process more than the game's whole work. A short
-// pause that finds no key waiting and the cells as they were at the last
-// pause is such a poll: it sleeps until a key arrives (or a second passes),
-// then to its deadline as usual. Only the time between two reads of an
-// empty keyboard grows; what the game sees and does is the same.
 void BrowserBackend::wait_until(double deadline) {
     if (now() >= next_write_through_) {
         kept_files().write_through();
         next_write_through_ = now() + write_through_interval;
     }
     present_if_changed();
-    const std::uint64_t version = services_.grid.version();
-    if (deadline - now() <= key_poll_seconds && version == paused_version_ && services_.keys.empty()) {
-        kept_files().write_through();  // a game that just ended saved its best
-        sleep_until_key(idle_poll_ms);
-    }
-    paused_version_ = version;
     for (;;) {
         const double t = now();
         if (t >= deadline - 0.0005) break;
         emscripten_sleep(static_cast<unsigned>(std::max(1L, std::lround((deadline - t) * 1000))));
+        present_if_changed();
+    }
+}
+
+// A screen waiting for a key has nothing to do until one comes, and in a
+// browser every wake-up costs the page's process more than the game's whole
+// work: after the pause, sleep until a key arrives (or a second passes).
+void BrowserBackend::wait_for_key(double deadline) {
+    wait_until(deadline);
+    kept_files().write_through();  // a game that just ended saved its best
+    while (services_.keys.empty()) {
+        sleep_until_key(idle_poll_ms);
         present_if_changed();
     }
 }

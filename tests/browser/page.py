@@ -22,7 +22,7 @@ import websocket
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from xsession import Failure, Screen, kill, wait_for  # noqa: E402
+from xsession import Failure, Screen, kill, wait_for, wait_for_screen  # noqa: E402
 
 CHROMIUM_FLAGS = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -229,20 +229,7 @@ class Page:
         return Screen(cells.stdout.decode())
 
     def wait_for_screen(self, what, problems_of, timeout=None):
-        last = {"screen": None, "problems": ["no screenshot decoded"]}
-
-        def look():
-            screen = self.screenshot()
-            if screen is None:
-                return None
-            problems = problems_of(screen)
-            last["screen"], last["problems"] = screen, problems
-            return screen if not problems else None
-        try:
-            return wait_for(what, look, timeout or self.timeout, poll=0.05)
-        except Failure as failure:
-            raise Failure("%s\nstill wrong: %s\nlast screen:\n%s" % (
-                failure, "; ".join(last["problems"][:8]), last["screen"])) from None
+        return wait_for_screen(what, self.screenshot, problems_of, timeout or self.timeout, poll=0.05)
 
     def double_click(self, x, y):
         for count in (1, 2):

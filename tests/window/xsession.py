@@ -34,6 +34,26 @@ def wait_for(what, condition, timeout, poll=POLL):
         time.sleep(poll)
 
 
+def wait_for_screen(what, screenshot, problems_of, timeout, poll):
+    """Polls screenshot() until problems_of(screen) lists none; on time-out
+    reports the last screen and what was still wrong with it. screenshot()
+    gives None when it could not decode one."""
+    last = {"screen": None, "problems": ["no screenshot decoded"]}
+
+    def look():
+        screen = screenshot()
+        if screen is None:
+            return None
+        problems = problems_of(screen)
+        last["screen"], last["problems"] = screen, problems
+        return screen if not problems else None
+    try:
+        return wait_for(what, look, timeout, poll=poll)
+    except Failure as failure:
+        raise Failure("%s\nstill wrong: %s\nlast screen:\n%s" % (
+            failure, "; ".join(last["problems"][:8]), last["screen"])) from None
+
+
 def kill(process):
     if process is None or process.poll() is not None:
         return
@@ -375,22 +395,8 @@ class Game:
         return Screen(cells.stdout.decode())
 
     def wait_for_screen(self, what, problems_of, timeout=None, root=False):
-        """Polls screenshots until problems_of(screen) lists none; on time-out
-        reports the last screen and what was still wrong with it."""
-        last = {"screen": None, "problems": ["no screenshot decoded"]}
-
-        def look():
-            screen = self.screenshot(root)
-            if screen is None:
-                return None
-            problems = problems_of(screen)
-            last["screen"], last["problems"] = screen, problems
-            return screen if not problems else None
-        try:
-            return wait_for(what, look, timeout or self.timeout, poll=0.1)
-        except Failure as failure:
-            raise Failure("%s\nstill wrong: %s\nlast screen:\n%s" % (
-                failure, "; ".join(last["problems"][:8]), last["screen"])) from None
+        """Polls screenshots until problems_of(screen) lists none."""
+        return wait_for_screen(what, lambda: self.screenshot(root), problems_of, timeout or self.timeout, poll=0.1)
 
     def focus(self):
         self.x.run(["xdotool", "windowfocus", "--sync", self.window])
