@@ -18,9 +18,9 @@
 
 #include "game/play_field.h"
 #include "game/scatter.h"
-#include "play_helpers.h"
-#include "screen/headless.h"
 #include "screen/screen.h"
+#include "tests/play_helpers.h"
+#include "tests/support/headless.h"
 
 namespace play {
 
