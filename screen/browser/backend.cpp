@@ -41,18 +41,55 @@ EM_JS(void, put_rows, (const std::uint8_t* rgba, int x, int y, int width, int he
     if (Module.zarnoPresents) Module.zarnoPresents.push(performance.now());
 });
 
-// The canvas's size and place in CSS pixels, from its place in device pixels.
+// The canvas's place and size in device pixels. The canvas keeps its 320x240
+// CSS pixels and is moved and scaled by a transform, which the browser does
+// not round to whole pixels as it rounds a box's edges: 1280 device pixels at
+// a ratio of 1.5 are 853.33 CSS pixels, which as a width would come out as
+// 1279 or 1281 device pixels, a column of pixels too many or too few.
 EM_JS(void, place_canvas, (int left, int top, int width, int height), {
     const ratio = window.devicePixelRatio || 1;
     const style = Module.canvas.style;
-    style.left = (left / ratio) + "px";
-    style.top = (top / ratio) + "px";
-    style.width = (width / ratio) + "px";
-    style.height = (height / ratio) + "px";
+    style.transform = "translate(" + (left / ratio) + "px," + (top / ratio) + "px) scale(" + (width / (320 * ratio)) +
+                      "," + (height / (240 * ratio)) + ")";
 });
 
-EM_JS(int, page_width, (), { return Math.round(window.innerWidth * (window.devicePixelRatio || 1)); });
-EM_JS(int, page_height, (), { return Math.round(window.innerHeight * (window.devicePixelRatio || 1)); });
+// Where the picture may go, in device pixels: the page, less the touch
+// controls where they are shown (web/shell.html lays them out).
+EM_JS(void, picture_area, (int* out), {
+    const ratio = window.devicePixelRatio || 1;
+    const area = document.getElementById("area");
+    const r = area ? area.getBoundingClientRect()
+                   : {left : 0, top : 0, width : window.innerWidth, height : window.innerHeight};
+    const left = Math.round(r.left * ratio), top = Math.round(r.top * ratio);
+    HEAP32[out >> 2] = left;
+    HEAP32[(out >> 2) + 1] = top;
+    HEAP32[(out >> 2) + 2] = Math.round((r.left + r.width) * ratio) - left;
+    HEAP32[(out >> 2) + 3] = Math.round((r.top + r.height) * ratio) - top;
+});
+
+// The clock of the page: milliseconds since the epoch when its document
+// began, plus the monotonic time since. Each visit starts from another
+// origin, as a desktop's clock never starts near zero either, and the game
+// seeds its random numbers from it.
+EM_JS(double, page_clock_ms, (), { return performance.timeOrigin + performance.now(); });
+
+// The pointer is not shown over the page while the game runs.
+EM_JS(void, show_pointer, (bool shown), { document.documentElement.style.cursor = shown ? "" : "none"; });
+
+// The touch controls of web/shell.html hand their keys here, by the
+// KeyboardEvent's code and key they stand for.
+EM_JS(void, offer_controls, (char* code, char* key, int size), {
+    const put = function(text, at) {
+        let n = 0;
+        for (; n < text.length && n < size - 1; ++n) HEAPU8[at + n] = text.charCodeAt(n) & 127;
+        HEAPU8[at + n] = 0;
+    };
+    Module.zarnoControl = function(control_code, control_key, down) {
+        put(control_code, code);
+        put(control_key, key);
+        _zarno_control_key(down ? 1 : 0);
+    };
+});
 
 EM_JS(void, toggle_page_full_screen, (), {
     if (document.fullscreenElement) {
@@ -148,9 +185,12 @@ constexpr std::array<std::uint32_t, 16> rgba_of = [] {
 
 class BrowserBackend final : public Backend {
 public:
+    // The page's services serve the game from the start, so that the clock
+    // that seeds the random numbers before the display opens is the page's.
+    void install();
     void open();
 
-    double now() override { return steady_seconds(); }
+    double now() override { return page_clock_ms() / 1000; }
     // The page shows the canvas only once the program yields, at a pause:
     // a present before it would never be seen, and the events came in
     // while the program slept.
@@ -158,15 +198,22 @@ public:
     void wait_until(double deadline) override;
     void wait_for_key(double deadline) override;
     void bell() override { ring_bell(); }
-    void close() override { end_page(); }
+    void hide_pointer() override { show_pointer(false); }
+    void close() override {
+        show_pointer(true);
+        end_page();
+    }
 
     void place();
     bool key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
+    void control_down(const char* code, const char* key);
+    void control_up(const char* code) { services_.held.release(browser_key_up(code)); }
     void forget_held() { services_.held.clear(); }
     void toggle_full_screen() { toggle_page_full_screen(); }
 
 private:
+    void take(const BrowserKeyAction& action);
     // Rows first-last, columns left-right (1-based) of changed cells; first 0 for none.
     struct Band {
         int first = 0, last = 0, left = grid_columns + 1, right = 0;
@@ -184,6 +231,9 @@ private:
 };
 
 std::unique_ptr<BrowserBackend> page;
+
+// The KeyboardEvent code and key of the touch control that went down or up.
+std::array<char, 32> control_code{}, control_key{};
 
 // The files kept between visits: put back before the game starts, written
 // through at each pause after they change.
@@ -263,16 +313,25 @@ void BrowserBackend::wait_for_key(double deadline) {
 }
 
 void BrowserBackend::place() {
-    const Letterbox box = letterbox(page_width(), page_height());
-    place_canvas(box.left, box.top, box.width, box.height);
+    std::array<int, 4> area{};  // left, top, width, height
+    picture_area(area.data());
+    const Letterbox box = letterbox(area[2], area[3]);
+    place_canvas(area[0] + box.left, area[1] + box.top, box.width, box.height);
 }
+
+void BrowserBackend::take(const BrowserKeyAction& action) {
+    for (const std::string& key : action.keys) services_.keys.push(key);
+    if (!action.keys.empty()) wake_key_wait();
+    if (action.press >= 0) services_.held.press(action.press, now());
+}
+
+// A touch control is the key it names, pressed once (no repeat).
+void BrowserBackend::control_down(const char* code, const char* key) { take(browser_key_down({code, key})); }
 
 bool BrowserBackend::key_down(const EmscriptenKeyboardEvent& event) {
     const BrowserKeyAction action = browser_key_down(
         {event.code, event.key, event.altKey != 0, event.ctrlKey != 0, event.metaKey != 0, event.repeat != 0});
-    for (const std::string& key : action.keys) services_.keys.push(key);
-    if (!action.keys.empty()) wake_key_wait();
-    if (action.press >= 0) services_.held.press(action.press, now());
+    take(action);
     if (action.toggle_full_screen) toggle_full_screen();
     // The browser keeps its own shortcuts (with Ctrl or Cmd, reload, its
     // full screen and tools); every other key is the game's alone.
@@ -311,12 +370,13 @@ EM_BOOL on_double_click(int, const EmscriptenMouseEvent*, void*) {
     return EM_TRUE;
 }
 
-void BrowserBackend::open() {
+void BrowserBackend::install() {
     services_.backend = this;
-    // The game seeds its random numbers before it opens the display: the
-    // seeded generator comes along, and the one left behind stays usable.
-    services_.random = std::exchange(services().random, std::make_unique<StandardRandom>());
     install_services(&services_);
+}
+
+void BrowserBackend::open() {
+    offer_controls(control_code.data(), control_key.data(), static_cast<int>(control_code.size()));
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, on_key_down);
     emscripten_set_keyup_callback(window, nullptr, true, on_key_up);
@@ -330,17 +390,27 @@ void BrowserBackend::open() {
     place();
 }
 
-void open_page(bool) {
-    if (!page) page = std::make_unique<BrowserBackend>();
-    page->open();
-}
+void open_page(bool) { page->open(); }
 
 }  // namespace
+
+// A touch control went down or up: the key it stands for, as from the
+// keyboard, written into control_code and control_key by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_control_key(int down) {
+    if (!page) return;
+    if (down) {
+        page->control_down(control_code.data(), control_key.data());
+    } else {
+        page->control_up(control_code.data());
+    }
+}
 
 void use_browser_screen() {
     // emscripten's C library starts with a umask that lets nobody read a new
     // file (0777); the page's files get the usual one of a desktop.
     umask(022);
     kept_files().restore();
+    page = std::make_unique<BrowserBackend>();
+    page->install();
     set_screen_opener(open_page);
 }

@@ -79,8 +79,9 @@ class Browser:
     """Headless Chromium with a profile of its own; the same profile (and so
     the same browser storage) when given one that outlives it."""
 
-    def __init__(self, width=640, height=480, profile=None, timeout=30):
+    def __init__(self, width=640, height=480, profile=None, timeout=30, flags=()):
         self.size = (width, height)
+        self.flags = list(flags)
         self.profile = profile
         self.own_profile = profile is None
         self.timeout = timeout
@@ -93,7 +94,7 @@ class Browser:
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         if os.path.exists(port_file):
             os.unlink(port_file)
-        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile, "--window-size=%d,%d" % self.size]
+        flags = CHROMIUM_FLAGS + self.flags + ["--user-data-dir=" + self.profile, "--window-size=%d,%d" % self.size]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"], stdout=subprocess.DEVNULL,
@@ -164,11 +165,12 @@ class Page:
     def close(self):
         self.ws.close()
 
-    def resize(self, width, height):
+    def resize(self, width, height, ratio=1, mobile=False):
         """The page's inner size in CSS pixels (headless Chromium's window
-        frame would take its share of --window-size)."""
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+        frame would take its share of --window-size), at this pixel ratio
+        (0: the browser's own, as --force-device-scale-factor makes it)."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=mobile)
 
     def _event(self, message):
         if message.get("method") == "Runtime.consoleAPICalled":
@@ -191,8 +193,9 @@ class Page:
         """Takes the events that came without a call (console messages)."""
         self.call("Runtime.evaluate", expression="0")
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def evaluate(self, expression, wait=False):
+        """The value of a JavaScript expression; with wait, of the promise it gives."""
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=wait)
         if "exceptionDetails" in result:
             raise Failure("%s threw %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
