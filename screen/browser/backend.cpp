@@ -51,6 +51,16 @@ EM_JS(void, place_canvas, (int left, int top, int width, int height), {
     const style = Module.canvas.style;
     style.transform = "translate(" + (left / ratio) + "px," + (top / ratio) + "px) scale(" + (width / (320 * ratio)) +
                       "," + (height / (240 * ratio)) + ")";
+    // A new pixel ratio (the page moved to another screen, the browser's
+    // zoom) need not change the page's size in CSS pixels: placed anew then.
+    if (Module.zarnoRatio == ratio) return;
+    Module.zarnoRatio = ratio;
+    const query = window.matchMedia("(resolution: " + ratio + "dppx)");
+    const again = function() {
+        query.removeEventListener("change", again);
+        window.dispatchEvent(new Event("resize"));
+    };
+    query.addEventListener("change", again);
 });
 
 // Where the picture may go, in device pixels: the page, less the touch
@@ -75,6 +85,13 @@ EM_JS(double, page_clock_ms, (), { return performance.timeOrigin + performance.n
 
 // The pointer is not shown over the page while the game runs.
 EM_JS(void, show_pointer, (bool shown), { document.documentElement.style.cursor = shown ? "" : "none"; });
+
+// pagehide, which emscripten's events do not offer: the page is left (a
+// reload, a closed tab, another page in its place).
+EM_JS(void, watch_page_hide, (), {
+    window.addEventListener(
+        "pagehide", function() { _zarno_page_hidden(); });
+});
 
 // The touch controls of web/shell.html hand their keys here, by the
 // KeyboardEvent's code and key they stand for.
@@ -352,13 +369,27 @@ EM_BOOL on_focus(int, const EmscriptenFocusEvent*, void*) {
     if (page) page->forget_held();
     return EM_FALSE;
 }
-EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent*, void*) {
+// What the program keeps of its own when the page is hidden or left.
+void (*keep_on_leaving)() = nullptr;
+
+// The page is hidden or left, and may never run again: what is held in
+// memory and not yet in the kept files is written now.
+void leaving() {
+    if (keep_on_leaving) keep_on_leaving();
     kept_files().write_through();
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) {
+        leaving();
+    } else {
+        kept_files().write_through();
+    }
     if (page) page->forget_held();
     return EM_FALSE;
 }
 const char* on_leave(int, const void*, void*) {
-    kept_files().write_through();
+    leaving();
     return nullptr;  // no question to the player
 }
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
@@ -377,6 +408,7 @@ void BrowserBackend::install() {
 
 void BrowserBackend::open() {
     offer_controls(control_code.data(), control_key.data(), static_cast<int>(control_code.size()));
+    watch_page_hide();
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, on_key_down);
     emscripten_set_keyup_callback(window, nullptr, true, on_key_up);
@@ -394,6 +426,8 @@ void open_page(bool) { page->open(); }
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_page_hidden() { leaving(); }
+
 // A touch control went down or up: the key it stands for, as from the
 // keyboard, written into control_code and control_key by the page.
 extern "C" EMSCRIPTEN_KEEPALIVE void zarno_control_key(int down) {
@@ -405,7 +439,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zarno_control_key(int down) {
     }
 }
 
-void use_browser_screen() {
+void use_browser_screen(void (*on_leaving)()) {
+    keep_on_leaving = on_leaving;
     // emscripten's C library starts with a umask that lets nobody read a new
     // file (0777); the page's files get the usual one of a desktop.
     umask(022);

@@ -159,6 +159,7 @@ class Page:
         self.cells_tool = cells_tool
         self.timeout = timeout
         self.console = []  # (type, text) of each console message, in order
+        self.at = None  # the picture's place (factor, left, top) when known, else found by letterbox
         self.call("Runtime.enable")
         self.call("Page.enable")
 
@@ -209,9 +210,11 @@ class Page:
         wait_for("the page's first picture", lambda: self.evaluate(
             "!!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
-    def reload(self):
+    def reload(self, ignore_cache=True):
+        """A reload; one that ignores the cache also passes by the page's
+        service worker, as Shift+reload does."""
         self.evaluate("window.zarnoBeforeReload = true")  # gone once the new document is in
-        self.call("Page.reload", ignoreCache=True)
+        self.call("Page.reload", ignoreCache=ignore_cache)
         wait_for("the page's first picture after the reload", lambda: self.evaluate(
             "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
@@ -222,10 +225,15 @@ class Page:
         return Image.open(io.BytesIO(base64.b64decode(self.png()))).convert("RGB")
 
     def screenshot(self):
-        """The decoded screen, or None when the picture is no screen of cells (yet)."""
-        image = self.image()
+        """The decoded screen, or None when the picture is no screen of cells
+        (yet), or there is no picture (a new document is on its way in)."""
+        try:
+            image = self.image()
+        except Failure:
+            return None
         ppm = b"P6\n%d %d\n255\n" % image.size + image.tobytes()
-        cells = subprocess.run([self.cells_tool, "--place", "-"], input=ppm, stdout=subprocess.PIPE,
+        at = ["--at", "%d,%d,%d" % self.at] if self.at else []
+        cells = subprocess.run([self.cells_tool, "--place"] + at + ["-"], input=ppm, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, timeout=30)
         if cells.returncode not in (0, 1):
             return None
@@ -266,3 +274,69 @@ class Page:
     def key_up(self, *names, modifiers=0):
         for name in names:
             self._send("keyUp", name, modifiers)
+
+
+class Touch:
+    """Fingers on the page's touch controls, through the DevTools protocol's
+    touch events, with the keys' names of Page (so a Player steers by touch):
+    each control is found by its aria-label, and a finger goes down on its
+    middle. Every finger down is one touch point: a touchStart or touchMove
+    carries all of them, a touchEnd the one lifted."""
+
+    CONTROLS = {"space": "Space", "Return": "Space", "Escape": "Escape", "y": "Y", "Y": "Y", "n": "N", "N": "N",
+                "Left": "Left", "Right": "Right", "Up": "Up", "Down": "Down"}
+
+    def __init__(self, page):
+        self.page = page
+        self.fingers = {}  # control name: (id, x, y)
+        self.ids = itertools.count(1)
+
+    def centre(self, label):
+        box = self.page.evaluate("(function() { const b = document.querySelector('button[aria-label=\"%s\"]');"
+                                 " if (!b) return null; const r = b.getBoundingClientRect();"
+                                 " return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height]; })()"
+                                 % label)
+        if not box or box[2] <= 0 or box[3] <= 0:
+            raise Failure("no control %r on the page" % label)
+        return box[0], box[1]
+
+    def _send(self, kind, fingers=None):
+        points = [{"x": x, "y": y, "id": i, "radiusX": 8, "radiusY": 8, "force": 1}
+                  for i, x, y in (self.fingers if fingers is None else fingers).values()]
+        self.page.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def down(self, name):
+        x, y = self.centre(self.CONTROLS[name])
+        self.fingers[name] = (next(self.ids), x, y)
+        self._send("touchStart")
+
+    def up(self, name):
+        # Chromium lifts the points a touchEnd names, and only those.
+        self._send("touchEnd", {name: self.fingers.pop(name)})
+
+    def slide(self, name, to):
+        """The finger on one control slides onto another, without lifting."""
+        i, _, _ = self.fingers.pop(name)
+        x, y = self.centre(self.CONTROLS[to])
+        self.fingers[to] = (i, x, y)
+        self._send("touchMove")
+
+    # What the Player asks of a game.
+    def screenshot(self):
+        return self.page.screenshot()
+
+    def wait_for_screen(self, what, problems_of, timeout=None):
+        return self.page.wait_for_screen(what, problems_of, timeout)
+
+    def key(self, *names, modifiers=0):
+        for name in names:
+            self.down(name)
+            self.up(name)
+
+    def key_down(self, *names, modifiers=0, repeat=False):
+        for name in names:
+            self.down(name)
+
+    def key_up(self, *names, modifiers=0):
+        for name in names:
+            self.up(name)
