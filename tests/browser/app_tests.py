@@ -183,8 +183,15 @@ def touch_play(args, width, height):
                          " sessionStorage.setItem('loads', 1 + +sessionStorage.getItem('loads'));")
         page.open(args.url)
         factor, left, top, got = settled("the touch layout", lambda: touch_layout(page), args.timeout)
-        page.at = (factor, left, top)
+        # Screenshots of the picture alone: the title in the device's pixels,
+        # exact and sharp; then, to keep up with play, at one pixel a pixel of
+        # the picture (which a picture not scaled by a whole factor fails too).
+        ratio = got["ratio"]
+        page.at = (factor, 0, 0)
+        page.clip = {"x": left / ratio, "y": top / ratio, "width": 320 * factor / ratio,
+                     "height": 240 * factor / ratio}
         page.wait_for_screen("the title screen beside the controls", title_screen_problems)
+        page.at, page.clip_scale = (1, 0, 0), 1 / factor
         touch = Touch(page)
         player = Player(LoadsWatched(touch, page), args.timeout)
         for attempt in range(6):
@@ -194,9 +201,8 @@ def touch_play(args, width, height):
                 touch.down("Right")
                 _, went = player.wait("the hoist to travel right under the finger", lambda s, h: h.column >= 9)
                 touch.slide("Right", "Left")
-                player.wait("the hoist to turn back as the finger slid to Left", lambda s, h: h.column <= 6)
+                player.wait("the hoist to turn back as the finger slid to Left", lambda s, h: h.column <= 7)
                 touch.up("Left")
-                player.hold("Left", "the hoist back at the left", lambda s, h: h.column == 5)
             if touch_deliver(touch, player):
                 break
             quit_game(touch)

@@ -160,6 +160,8 @@ class Page:
         self.timeout = timeout
         self.console = []  # (type, text) of each console message, in order
         self.at = None  # the picture's place (factor, left, top) when known, else found by letterbox
+        self.clip = None  # the part of the page a screenshot takes (CSS pixels), else all of it
+        self.clip_scale = 1  # and the scale it takes it at (1: the device's pixels)
         self.call("Runtime.enable")
         self.call("Page.enable")
 
@@ -219,7 +221,8 @@ class Page:
             "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
     def png(self):
-        return self.call("Page.captureScreenshot", format="png")["data"]
+        clip = {"clip": dict(self.clip, scale=self.clip_scale)} if self.clip else {}
+        return self.call("Page.captureScreenshot", format="png", **clip)["data"]
 
     def image(self):
         return Image.open(io.BytesIO(base64.b64decode(self.png()))).convert("RGB")
