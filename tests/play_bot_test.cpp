@@ -8,6 +8,7 @@
 #include "screen/headless.h"
 #include "screen/screen.h"
 #include "test_player.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TEST_P(PlayBot, ClearsStagesOneToFive) {
                 out.pauses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PlayBot, testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayBot, testing::Values(1, 2, 3, 4),
+                         [](const testing::TestParamInfo<int>& info) { return "seed_" + std::to_string(info.param); });
 
 }  // namespace
