@@ -3,7 +3,7 @@
 
     run_browser_test.py --site build-web/site --cells build/zarno_screen_cells TEST
 
-TEST is one of the functions named test_* below, each with its own server,
+TEST is one of the functions named test_* below (--list names them), each with its own server,
 browser and profile: keys go in through the DevTools protocol as the
 keyboard sends them, and every check reads screenshots decoded back into
 cells. The checks of the screens are the window tests' own. Exit code 0 when
@@ -332,7 +332,17 @@ def test_storage_unavailable(args):
         print("console: %s" % said[0])
 
 
+def listed_tests():
+    """The tests of this file, in the order they are written: CMake asks for
+    them with --list and registers each, so none can be left out."""
+    return [name[len("test_"):] for name, value in globals().items()
+            if name.startswith("test_") and callable(value) and value.__module__ == __name__]
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(listed_tests()))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", required=True, help="the built page: build-web/site")
     parser.add_argument("--cells", required=True, help="zarno_screen_cells")

@@ -4,7 +4,7 @@
     run_window_test.py --game build/zarnow --full-screen-game build/zarno \
         --cells build/zarno_screen_cells TEST
 
-TEST is one of the functions named test_* below, each on an X server of its
+TEST is one of the functions named test_* below (--list names them), each on an X server of its
 own with the game in a fresh working directory: real key events go in
 through XTEST, and every check reads screenshots decoded back into cells.
 Exit code 0 when it passes; on failure the reason, with the last decoded
@@ -683,7 +683,17 @@ def test_full_screen_4k(args):
     scaled_play(args, 3840, 2160, full_screen=True)
 
 
+def listed_tests():
+    """The tests of this file, in the order they are written: CMake asks for
+    them with --list and registers each, so none can be left out."""
+    return [name[len("test_"):] for name, value in globals().items()
+            if name.startswith("test_") and callable(value) and value.__module__ == __name__]
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(listed_tests()))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True)
     parser.add_argument("--cells", required=True)
