@@ -186,10 +186,28 @@ class Player:
         self.timeout = timeout
 
     def look(self):
-        screen = wait_for("a screenshot", self.game.screenshot, self.timeout)
-        if screen.unmatched:
-            raise Failure("%d cells of the picture are no glyph:\n%s" % (screen.unmatched, screen))
-        return screen
+        """A screenshot in which every cell is a glyph. A grab can fall
+        between the X requests that carry one present (a row of cells at a
+        large factor takes more than one), which no player sees: such a
+        picture is looked at again. A picture the game has settled on, two
+        grabs in a row alike, must be exact."""
+        last = {"screen": None}
+
+        def exact():
+            screen = wait_for("a screenshot", self.game.screenshot, self.timeout)
+            if not screen.unmatched:
+                return screen
+            if screen == last["screen"]:
+                raise Failure("%d cells of the picture are no glyph:\n%s" % (screen.unmatched, screen))
+            last["screen"] = screen
+            return None
+        try:
+            return wait_for("a picture of whole glyphs", exact, self.timeout, poll=0.02)
+        except Failure as failure:
+            if last["screen"] is None or "no glyph" in str(failure):
+                raise
+            raise Failure("%s: %d cells of the last one are no glyph:\n%s" % (
+                failure, last["screen"].unmatched, last["screen"])) from None
 
     def wait(self, what, condition):
         """Looks until condition(screen, hoist) holds; returns (screen, hoist)."""

@@ -264,6 +264,12 @@ class Screen:
         rows = slice(first_row - 1, last_row)
         return self.rows[rows], self.foregrounds[rows], self.backgrounds[rows]
 
+    def __eq__(self, other):
+        """The same picture: every cell and its place alike."""
+        return isinstance(other, Screen) and (self.factor, self.left, self.top, self.unmatched, self.rows,
+                                               self.foregrounds, self.backgrounds) == (
+            other.factor, other.left, other.top, other.unmatched, other.rows, other.foregrounds, other.backgrounds)
+
     def __str__(self):
         return "\n".join(self.rows)
 
