@@ -5,13 +5,18 @@
 # Chromium; then the static checks, a bounded
 # run of the high-score reader's fuzzer, and the unit, headless and replay
 # tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer;
-# and a packager's build, with only a compiler, CMake and SDL2 in sight.
+# a packager's build, with only a compiler, CMake and SDL2 in sight; and the
+# Debian package built with Debian's hardening flags from an archive of the
+# tree (tools/check_debian_build.sh).
 #
 # Every build here names what it builds, ON or OFF (never the default AUTO),
 # so that a missing package stops the configure step instead of quietly
 # leaving tests out.
 set -e
 cd "$(dirname "$0")/.."
+# Python keeps no compiled copies of the test scripts in the work tree.
+PYTHONDONTWRITEBYTECODE=1
+export PYTHONDONTWRITEBYTECODE
 sh tools/install-deps.sh
 # The web page (build-web/site), which the browser tests in the suite below play in headless Chromium.
 sh tools/web.sh build
@@ -27,6 +32,7 @@ ctest --test-dir build/test-g++ --output-on-failure -j "$jobs"
 ctest --test-dir build/test-clang++ --output-on-failure -j "$jobs" -LE window
 sh tools/static_checks.sh build/test-clang++
 sh tools/check_packager_build.sh build/packager
+sh tools/check_debian_build.sh build/debian
 # --- Fuzzing: the high-score reader under libFuzzer (clang), a bounded run -------------------------------
 # New inputs go to the build's own corpus; the committed seeds in tests/fuzz/corpus are only read.
 fuzz_dir="build/fuzz-clang++"
