@@ -248,6 +248,7 @@ void BrowserBackend::wait_until(double deadline) {
         emscripten_sleep(static_cast<unsigned>(std::max(1L, std::lround((deadline - t) * 1000))));
         present_if_changed();
     }
+    kept_files().catch_up();  // a best another tab stored meanwhile, for the game's next save to read
 }
 
 // A screen waiting for a key has nothing to do until one comes, and in a
@@ -259,7 +260,9 @@ void BrowserBackend::wait_for_key(double deadline) {
     while (services_.keys.empty()) {
         sleep_until_key(idle_poll_ms);
         present_if_changed();
+        kept_files().write_through();  // again, should the storage have refused it for want of room
     }
+    kept_files().catch_up();
 }
 
 void BrowserBackend::place() {

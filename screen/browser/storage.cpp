@@ -28,18 +28,21 @@ EM_JS(void, read_stored, (const char* name, char* out), {
     for (let i = 0; i < text.length; ++i) HEAPU8[out + i] = text.charCodeAt(i) & 255;
 });
 
-EM_JS(void, store, (const char* name, const char* bytes, int length), {
+// 1 when stored, 0 when the storage refused it (no room, or none at all).
+EM_JS(int, store, (const char* name, const char* bytes, int length), {
     let text = "";
     for (let i = 0; i < length; i += 4096)
         text += String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(length, i + 4096)));
     try {
         window.localStorage.setItem("zarno/" + UTF8ToString(name), text);
+        return 1;
     } catch (e) {
         if (!Module.zarnoStorageWarned) {
             Module.zarnoStorageWarned = true;
             console.warn("ZARNO: the browser storage refused " + UTF8ToString(name) + " (" + e.name +
-                         "): the best score will not be kept");
+                         "): the best score is kept only once there is room");
         }
+        return 0;
     }
 });
 
@@ -95,8 +98,26 @@ void BrowserFiles::write_through() {
         file.stamp = stamp;
         std::optional<std::string> now = read_file(file.name);
         if (!now || (file.present && *now == file.contents)) continue;
-        store(file.name.c_str(), now->data(), static_cast<int>(now->size()));
+        if (!store(file.name.c_str(), now->data(), static_cast<int>(now->size()))) {
+            file.stamp = {};  // not stored: the next look tries again
+            continue;
+        }
         file.contents = std::move(*now);
         file.present = true;
+    }
+}
+
+void BrowserFiles::catch_up() {
+    for (Kept& file : files_) {
+        if (stamp_of(file.name) != file.stamp) continue;  // changed here, not yet stored
+        const int length = stored_length(file.name.c_str());
+        if (length < 0) continue;
+        std::string contents(static_cast<std::size_t>(length), '\0');
+        read_stored(file.name.c_str(), contents.data());
+        if (file.present && contents == file.contents) continue;
+        write_file(file.name, contents);
+        file.contents = std::move(contents);
+        file.present = true;
+        file.stamp = stamp_of(file.name);
     }
 }

@@ -294,6 +294,106 @@ def test_best_score_kept(args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def best_of_zero(args, browser):
+    """A page whose storage holds hiscore.txt with the best score 0 (lines
+    ended by LF alone), its title showing it."""
+    page = opened(args, browser)
+    page.wait_for_screen("the title screen", title_screen_problems)
+    wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
+    page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+    page.reload()
+    page.wait_for_screen("the title screen with the best score 0", lambda s: title_screen_problems(s, high_score=0))
+    return page
+
+
+def test_two_pages_one_storage(args):
+    """Two tabs on one storage, both started with the best score 0. B
+    delivers A: the storage holds 10. A, still showing 0, ends a game at 0,
+    which equals its best and so is saved: the storage keeps 10, and A's
+    title goes on showing the 0 it holds. A new visit then shows 10."""
+    want = b"hi-score\r\n 10\r\n"
+    with Browser() as browser:
+        first = best_of_zero(args, browser)
+        second = browser.new_page(args.cells)
+        second.open(args.url)
+        second.wait_for_screen("the second tab's title with the best score 0",
+                               lambda s: title_screen_problems(s, high_score=0))
+        player = Player(second, args.timeout)
+        for attempt in range(6):
+            start_game(second, first=attempt == 0)
+            player.wait("stage 1 in the second tab", lambda s, h: time_left(s) is not None)
+            if deliver_a(second, player):
+                break
+            quit_game(second, high_score=0)
+        else:
+            raise Failure("in six games no free way led from A to the truck")
+        quit_game(second, score=10, high_score=10)
+        wait_for("the second tab's best stored", lambda: stored(second) == want, args.timeout)
+
+        first.to_front()
+        start_game(first, first=True)
+        wait_for_stage_one_at(first, high_score=0)
+        quit_game(first, score=0, high_score=0)
+        time.sleep(2)  # the stores of a second and more: each pause may store a save
+        if stored(first) != want:
+            raise Failure("after the first tab's game at 0 the storage holds %r, not %r" % (stored(first), want))
+        first.wait_for_screen("the first tab's title, still with its own best 0",
+                              lambda s: title_screen_problems(s, high_score=0))
+        first.reload()
+        first.wait_for_screen("the title of a new visit with the best score 10",
+                              lambda s: title_screen_problems(s, high_score=10))
+        print("the second tab's best 10 kept through the first tab's game at 0 (game %d delivered)" % (attempt + 1))
+
+
+def wait_for_stage_one_at(page, high_score):
+    """Stage 1 has begun, its score row showing the best score given."""
+    row = " Score  00000000     Hi-Score  %08d " % high_score
+    page.wait_for_screen("stage 1 with the best score %d" % high_score,
+                         lambda s: [] if s.text(2, 1, 40) == row and time_left(s) is not None else
+                         ["row 2 reads %r" % s.text(2, 1, 40)])
+
+
+FILL_STORAGE = """(() => {
+    let n = 0;
+    for (let size = 1 << 20; size >= 1; size = size >> 1) {
+        const chunk = "x".repeat(size);
+        for (;;) {
+            try { localStorage.setItem("filler/" + n, chunk); ++n; } catch (e) { break; }
+        }
+    }
+    // The last few bytes: the first value grown a character at a time.
+    let first = localStorage.getItem("filler/0");
+    for (;;) {
+        try { localStorage.setItem("filler/0", first + "x"); first += "x"; } catch (e) { break; }
+    }
+    return n;
+})()"""
+
+
+def test_storage_full_then_room(args):
+    """A save the storage refused for want of room is stored once there is
+    room again, without another save: the storage is filled to the last
+    byte, a game ends on the best score 0 (saved in the game's own CR LF
+    form), the storage keeps the old LF form; room is made, and the save
+    reaches the storage at the next pauses."""
+    with Browser() as browser:
+        page = best_of_zero(args, browser)
+        fillers = page.evaluate(FILL_STORAGE)
+        start_game(page, first=True)
+        wait_for_stage_one_at(page, high_score=0)
+        quit_game(page, score=0, high_score=0)
+        time.sleep(1.5)
+        if stored(page) != b"hi-score\n 0\n":
+            raise Failure("with the storage full it holds %r" % stored(page))
+        page.pump()
+        if not [text for kind, text in page.console if "refused" in text]:
+            raise Failure("the console said nothing of the refused write: %s" % page.console)
+        page.evaluate("for (let i = 0; i < %d; ++i) localStorage.removeItem('filler/' + i); 0" % fillers)
+        wait_for("the refused save stored once there is room",
+                 lambda: stored(page) == b"hi-score\r\n 0\r\n", args.timeout)
+        print("%d fillers made the storage refuse the save; stored once they were gone" % fillers)
+
+
 def test_leave_and_come_back(args):
     """Escape on the title ends the program: the page goes black. A key then
     starts the game again, with the best score it had kept."""
