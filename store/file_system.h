@@ -35,13 +35,16 @@ enum class Replaced { yes, not_here, failed };
 // Writes `bytes` to a fresh file beside `file`, puts it on disk and then in the place of `file` (`old` says what
 // is there: nothing, or a plain file whose mode and group the new one takes). not_here when this is not the way
 // to save here (no new file may be made beside it, or it cannot take the old one's place); failed when the new
-// contents could not be written (the disk full, a file-size limit).
-Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes);
+// contents could not be written (the disk full, a file-size limit). Both run `halfway`, when given, once the new
+// contents are written and before they count (see HighScoreFile).
+Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
+                               void (*halfway)());
 
 // Rewrites the plain file `old` describes where it lies, from its first byte, and cuts it to the new length only
 // once the new contents are in; a write that fails part way puts the old bytes back. Gives whether the new
 // contents were saved.
-bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes);
+bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
+                      void (*halfway)());
 
 // Removes `temporary` (a name that a save's fresh file has) when it is a plain file that this user owns and that is
 // older than `stale_seconds`: one that a save cut short left behind, not one that a save under way in another run

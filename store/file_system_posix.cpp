@@ -12,7 +12,6 @@
 #include <initializer_list>
 
 #include "store/file_system.h"
-#include "store/high_score_file.h"
 
 namespace {
 
@@ -40,10 +39,6 @@ std::size_t write_at(int fd, std::string_view bytes, off_t offset) {
         done += static_cast<std::size_t>(n);
     }
     return done;
-}
-
-void midway() {
-    if (high_score_save_midway) high_score_save_midway();
 }
 
 mode_t new_file_mode() {
@@ -98,7 +93,8 @@ std::optional<std::string> read_file_start(const std::filesystem::path& file, st
 
 // Only a crash during the write itself can leave a mix of old and new bytes here, which only the rename avoids;
 // that is why the rename is used wherever it can be.
-bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes) {
+bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
+                      void (*halfway)()) {
     const int fd = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat now {};
@@ -110,7 +106,7 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
     }
     const auto new_size = static_cast<off_t>(bytes.size());
     bool ok = write_at(fd, bytes, 0) == bytes.size();
-    midway();
+    if (halfway) halfway();
     ok = ok && (now.st_size <= new_size || ftruncate(fd, new_size) == 0) && fsync(fd) == 0;
     if (!ok) {
         // The old bytes back, and the file cut back to its old length where the new contents made it longer.
@@ -123,7 +119,8 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
     return ok;
 }
 
-Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes) {
+Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
+                               void (*halfway)()) {
     const bool exists = old.kind == FileLook::Kind::plain;
     struct stat st {};
     if (exists && (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return Replaced::not_here;
@@ -141,7 +138,7 @@ Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook
     ok = ok && fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) == 0;
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    midway();
+    if (halfway) halfway();
     if (!ok) {
         unlink(temp_name.c_str());
         return Replaced::failed;

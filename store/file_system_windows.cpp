@@ -12,7 +12,6 @@
 #include <random>
 
 #include "store/file_system.h"
-#include "store/high_score_file.h"
 
 namespace {
 
@@ -37,10 +36,6 @@ public:
 private:
     HANDLE h_;
 };
-
-void midway() {
-    if (high_score_save_midway) high_score_save_midway();
-}
 
 bool is_missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -143,7 +138,8 @@ std::optional<std::string> read_file_start(const std::filesystem::path& file, st
     return text;
 }
 
-bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes) {
+bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
+                      void (*halfway)()) {
     Handle h(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.ok()) return false;
@@ -152,7 +148,7 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
     if (!same_file(h.get(), old) || !GetFileSizeEx(h.get(), &size) || !read_at_start(h.get(), before)) return false;
     const auto old_size = static_cast<std::uint64_t>(size.QuadPart);
     bool ok = write_at(h.get(), bytes, 0) == bytes.size();
-    midway();
+    if (halfway) halfway();
     ok = ok && (old_size <= bytes.size() || cut_to(h.get(), bytes.size())) && FlushFileBuffers(h.get());
     if (!ok) {
         // The old bytes back, and the file cut back to its old length where the new contents made it longer.
@@ -163,7 +159,8 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
     return ok;
 }
 
-Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes) {
+Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
+                               void (*halfway)()) {
     std::mt19937 random(static_cast<std::uint32_t>(GetCurrentProcessId() * 2654435761u ^ GetTickCount()));
     std::filesystem::path temporary;
     HANDLE made = INVALID_HANDLE_VALUE;
@@ -176,7 +173,7 @@ Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook
     Handle h(made);
     bool ok = write_at(h.get(), bytes, 0) == bytes.size() && FlushFileBuffers(h.get());
     ok = h.close() && ok;
-    midway();
+    if (halfway) halfway();
     if (!ok) {
         DeleteFileW(temporary.c_str());
         return Replaced::failed;

@@ -52,20 +52,21 @@ std::optional<std::int32_t> score_in(const std::filesystem::path& file) {
 
 }  // namespace
 
-void (*high_score_save_midway)() = nullptr;
-
 std::string high_score_text(std::int32_t score) {
     return "hi-score\r\n" + std::string(score >= 0 ? " " : "") + std::to_string(score) + "\r\n";
 }
 
-void load_high_score(std::int32_t& high_score) {
+void load_high_score(std::int32_t& high_score) { HighScoreFile{}.load(high_score); }
+void save_high_score(std::int32_t score) { HighScoreFile{}.save(score); }
+
+void HighScoreFile::load(std::int32_t& high_score) const {
     high_score = first_high_score;
     const std::filesystem::path target = file_behind_links();
     if (target.empty()) return;
     remove_leftover_temporaries(target);
     const FileLook look = look_at_file(target);
     if (look.kind == FileLook::Kind::missing || (look.kind == FileLook::Kind::plain && look.size == 0)) {
-        save_high_score(first_high_score);
+        save(first_high_score);
         return;
     }
     // Read even when this user may not write it (read-only, say): its score counts all the same.
@@ -73,7 +74,7 @@ void load_high_score(std::int32_t& high_score) {
     if (const std::optional<std::int32_t> score = score_in(target)) high_score = *score;
 }
 
-void save_high_score(std::int32_t score) {
+void HighScoreFile::save(std::int32_t score) const {
     const std::filesystem::path target = file_behind_links();
     if (target.empty()) return;
     const FileLook old = look_at_file(target);
@@ -86,10 +87,10 @@ void save_high_score(std::int32_t score) {
     }
     const std::string bytes = high_score_text(score);
     if (old.kind == FileLook::Kind::plain && old.stays_in_place) {
-        rewrite_in_place(target, old, bytes);
+        rewrite_in_place(target, old, bytes, halfway);
         return;
     }
-    if (replace_with_new_file(target, old, bytes) == Replaced::not_here && old.kind == FileLook::Kind::plain) {
-        rewrite_in_place(target, old, bytes);
+    if (replace_with_new_file(target, old, bytes, halfway) == Replaced::not_here && old.kind == FileLook::Kind::plain) {
+        rewrite_in_place(target, old, bytes, halfway);
     }
 }
