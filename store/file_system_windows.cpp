@@ -161,11 +161,22 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
 
 Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
                                void (*halfway)()) {
+    // Whole paths: ReplaceFileW is not given relative ones everywhere (Wine refuses them).
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(file, error);
+    if (error) return Replaced::not_here;
+    // A file that another program holds open without letting it go (an editor, a virus scanner) cannot be
+    // replaced; asked first, so that no replace is tried that would leave a temporary file of its own behind.
+    if (old.kind == FileLook::Kind::plain) {
+        const Handle deleting(CreateFileW(whole.c_str(), DELETE, share_all, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!deleting.ok()) return Replaced::not_here;
+    }
     std::mt19937 random(static_cast<std::uint32_t>(GetCurrentProcessId() * 2654435761u ^ GetTickCount()));
     std::filesystem::path temporary;
     HANDLE made = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < 16 && made == INVALID_HANDLE_VALUE; ++tries) {
-        temporary = temporary_name(file, random);
+        temporary = temporary_name(whole, random);
         made = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (made == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Replaced::not_here;
     }
@@ -178,11 +189,23 @@ Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook
         DeleteFileW(temporary.c_str());
         return Replaced::failed;
     }
-    const bool exists = old.kind == FileLook::Kind::plain;
-    const bool replaced =
-        (exists &&
-         ReplaceFileW(file.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
-        (!exists && MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    const auto move_into_place = [&] {
+        return MoveFileExW(temporary.c_str(), whole.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    bool replaced = false;
+    if (old.kind != FileLook::Kind::plain) {
+        replaced = move_into_place();
+    } else if (ReplaceFileW(whole.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                            nullptr)) {
+        replaced = true;
+    } else if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        // The old file is gone already and the new one still has its temporary name: it must take the place,
+        // or the best would be lost.
+        replaced = move_into_place();
+        if (!replaced) return Replaced::failed;  // kept under its temporary name rather than thrown away
+    } else {
+        replaced = move_into_place();
+    }
     if (!replaced) {
         DeleteFileW(temporary.c_str());
         return Replaced::not_here;
