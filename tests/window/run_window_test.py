@@ -349,6 +349,27 @@ def test_hoist_carries_letter(args):
         print("%s taken at row %d column %d, put down at row %d" % (letter, r, c, put_row))
 
 
+def test_key_ending_instructions(args):
+    """A tap of Down that ends the instructions screen (any key does) is the
+    instructions' key: in stage 1 the hoist stays at the top, and the next
+    tap of Down lowers it one row."""
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        game.key("space")
+        game.wait_for_screen("the instructions screen", instructions_problems)
+        game.key("Down")
+        player = Player(game, args.timeout)
+        wait_for_stage_one(player)
+        _, hoist = player.steady()
+        if (hoist.column, hoist.row) != (5, 6):
+            raise Failure("the Down that ended the instructions moved the hoist to %s" % (hoist,))
+        _, hoist = player.tap("Down", lambda before, h: h.row == 7)
+        quit_game(game)
+        leave_from_title(game)
+        print("the hoist stayed at row 6 after the Down that ended the instructions; a tap then lowered it")
+
+
 def test_two_games_one_directory(args):
     """Two zarnow in one directory, each on its own display, both started
     with the best score 0. B delivers A: hiscore.txt holds 10. A, still
