@@ -163,6 +163,24 @@ def test_hoist_carries_letter(args):
         print("%s taken at row %d column %d, put down at row %d" % (letter, r, c, r - 2))
 
 
+def test_key_ending_instructions(args):
+    """A tap of Down that ends the instructions is theirs: stage 1 begins
+    with the hoist at the top, and the next tap of Down lowers it a row."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        page.key("space")
+        page.wait_for_screen("the instructions screen", instructions_problems)
+        page.key("Down")
+        player = Player(page, args.timeout)
+        wait_for_stage_one(player)
+        _, hoist = player.steady()
+        if (hoist.column, hoist.row) != (5, 6):
+            raise Failure("the Down that ended the instructions moved the hoist to %s" % (hoist,))
+        player.tap("Down", lambda before, h: h.row == 7)
+        quit_game(page)
+
+
 def test_focus_loss(args):
     """A key held when the page loses the focus counts as let go: the hoist
     stops though no key-up ever came."""
