@@ -51,6 +51,8 @@ int main_loop(Game& game) {
 void play_game(Game& game) {
     GameState& s = game.state;
     instructions_screen(game.show_instructions);
+    // The key that ended the title or the instructions is theirs, not play's.
+    forget_keys_so_far();
     s.score = 0;
     s.stage_number = 0;
     for (;;) {

@@ -57,6 +57,11 @@ std::string read_key();
 // Whether the key with this PC scancode is down (or was tapped since the
 // last call for it).
 bool key_held(int scancode);
+// Forgets the keys pressed so far: their taps, and a key still down from
+// then counts as held only once it has been let go and pressed again. Play
+// calls it as it begins, so that the key that ended the screen before (the
+// title, the instructions) does not also move the hoist.
+void forget_keys_so_far();
 
 // Waits, while the keyboard keeps being read and the picture kept up to date.
 void sleep_ms(int milliseconds);
