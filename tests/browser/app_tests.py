@@ -11,9 +11,9 @@ import tempfile
 import time
 
 from page import Browser, Failure, Server, Touch, wait_for
-from play_screen import Player, hoist_of, items_of, time_left
+from play_screen import Player, deliver_a, free_path, hoist_of, items_of, time_left
 from run_window_test import quit_game, title_screen_problems, wait_for_stage_one
-from visit import deliver_a, free_path, letterbox, opened, start_game, stored
+from visit import letterbox, opened, start_game, stored
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CLOCK = "(performance.timeOrigin + performance.now()) / 1000"  # the page's clock, as the game reads it
