@@ -27,11 +27,13 @@ bool stored_best(std::int32_t& best) {
 
 // On the desktop a player leaves from the title, after the game has saved
 // its best; a page is left by closing its tab, in the middle of a game. A
-// best raised in play and not yet saved is saved then, as the end of the
-// game would save it.
+// best raised in play (the high score is raised only ever to the score) and
+// higher than the stored one is saved then, as the end of the game would.
 void save_best_on_leaving() {
+    const GameState& s = game.state;
+    if (s.high_score != s.score) return;
     std::int32_t best = 0;
-    if (!stored_best(best) || game.state.high_score > best) save_high_score(game.state.high_score);
+    if (!stored_best(best) || s.high_score > best) save_high_score(s.high_score);
 }
 
 }  // namespace

@@ -220,9 +220,16 @@ class Page:
         """Runs script in every document the tab loads from now on, before the page's own."""
         self.call("Page.addScriptToEvaluateOnNewDocument", source=script)
 
+    def settled(self, expression):
+        """The expression's value, or None while a document is on its way in."""
+        try:
+            return self.evaluate(expression)
+        except Failure:
+            return None
+
     def open(self, url):
         self.call("Page.navigate", url=url)
-        wait_for("the page's first picture", lambda: self.evaluate(
+        wait_for("the page's first picture", lambda: self.settled(
             "!!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
     def reload(self, ignore_cache=True):
@@ -230,7 +237,7 @@ class Page:
         service worker, as Shift+reload does."""
         self.evaluate("window.zarnoBeforeReload = true")  # gone once the new document is in
         self.call("Page.reload", ignoreCache=ignore_cache)
-        wait_for("the page's first picture after the reload", lambda: self.evaluate(
+        wait_for("the page's first picture after the reload", lambda: self.settled(
             "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
     def png(self):
