@@ -318,9 +318,10 @@ def test_offline(args):
                 page.wait_for_screen("the title screen in a new browser offline", title_screen_problems)
                 start_game(page, first=True)
                 wait_for_stage_one(Player(page, args.timeout))
-                if page.evaluate("fetch('index.html', {cache: 'no-store'}).then((r) => r.ok, () => 'no network')",
-                                 wait=True) is not True:
-                    raise Failure("offline, the page's own files are not served")
+                for name in ("./", "index.html", "index.js", "index.wasm", "manifest.json", "icon-192.png"):
+                    if page.evaluate("fetch('%s', {cache: 'no-store'}).then((r) => r.ok, () => 'no network')" % name,
+                                     wait=True) is not True:
+                        raise Failure("offline, the site's %s is not served" % name)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
 
