@@ -19,6 +19,7 @@
 
 #include "screen/bell_tone.h"
 #include "screen/browser/browser_screen.h"
+#include "screen/browser/gamepad.h"
 #include "screen/browser/keys.h"
 #include "screen/browser/storage.h"
 #include "screen/deadline_wait.h"
@@ -43,8 +44,9 @@ void zarno_show_pointer(bool shown);
 void zarno_picture_area(int* left_top_width_height);
 void zarno_watch_page_hide();
 }
-// Its side of the touch controls (controls.js).
+// Its side of the touch controls and the gamepads (controls.js).
 extern "C" void zarno_offer_controls(char* code, char* key, int size);
+extern "C" void zarno_watch_gamepads();
 
 // A saved file is stored at the first pause this long after it changed, and
 // when the page is hidden or left.
@@ -83,15 +85,19 @@ public:
     void key_up(const EmscriptenKeyboardEvent& event);
     void control_down(const char* code, const char* key);
     void control_up(const char* code) { services_.held.release(browser_key_up(code)); }
+    void gamepad_look(int pad, const GamepadLook& look) { take(gamepads_.look(pad, look)); }
+    void gamepad_gone(int pad) { take(gamepads_.gone(pad)); }
     void forget_held() { services_.held.clear(); }
     void toggle_full_screen() { zarno_toggle_full_screen(); }
 
 private:
     void take(const BrowserKeyAction& action);
+    void take(const GamepadChanges& changes);
     void present_if_changed();
     void put_band(const ChangedBand& band);
 
     Services services_;
+    BrowserGamepads gamepads_;
     PictureCache shown_;
     std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(std::size_t{picture_width} * picture_height);
     bool shown_once_ = false;
@@ -174,6 +180,13 @@ void BrowserBackend::take(const BrowserKeyAction& action) {
     if (action.press >= 0) services_.held.press(action.press, now());
 }
 
+void BrowserBackend::take(const GamepadChanges& changes) {
+    for (const std::string& key : changes.keys) services_.keys.push(key);
+    if (!changes.keys.empty()) zarno_wake_key_wait();
+    for (const int scancode : changes.presses) services_.held.press(scancode, now());
+    for (const int scancode : changes.releases) services_.held.release(scancode);
+}
+
 // A touch control is the key it names, pressed once (no repeat).
 void BrowserBackend::control_down(const char* code, const char* key) { take(browser_key_down({code, key})); }
 
@@ -237,6 +250,7 @@ EM_BOOL on_double_click(int, const EmscriptenMouseEvent*, void*) {
 void BrowserBackend::open() {
     zarno_offer_controls(control_code.data(), control_key.data(), static_cast<int>(control_code.size()));
     zarno_watch_page_hide();
+    zarno_watch_gamepads();
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, on_key_down);
     emscripten_set_keyup_callback(window, nullptr, true, on_key_up);
@@ -266,6 +280,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zarno_control_key(int down) {
     } else {
         page->control_up(control_code.data());
     }
+}
+
+// A look at the gamepad numbered pad (controls.js reads them every 25 ms
+// while any is connected): its standard mapping's buttons as bits, its left
+// stick's axes from -1 to 1.
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad(int pad, unsigned buttons, double x, double y) {
+    if (page) page->gamepad_look(pad, {buttons, x, y});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad_gone(int pad) {
+    if (page) page->gamepad_gone(pad);
 }
 
 void use_browser_screen(void (*on_leaving)()) {

@@ -1,7 +1,8 @@
 """The page as a player keeps it: a new deal at every visit, the pointer
-hidden, play by touch on a phone, sharp at every pixel ratio, installable,
-playable offline and updated when the site changes, and no best lost when
-the tab is closed. Each test_* here is run by run_browser_test.py."""
+hidden, play by touch on a phone and with a gamepad, sharp at every pixel
+ratio, installable, playable offline and updated when the site changes, and
+no best lost when the tab is closed. Each test_* here is run by
+run_browser_test.py."""
 
 import math
 import os
@@ -12,7 +13,8 @@ import time
 
 from page import Browser, Failure, Server, Touch, wait_for
 from play_screen import Player, deliver_a, free_path, hoist_of, items_of, time_left
-from run_window_test import quit_game, title_screen_problems, wait_for_stage_one
+from run_window_test import (instructions_problems, quit_box_problems, quit_game, title_screen_problems,
+                             wait_for_stage_one)
 from visit import letterbox, opened, start_game, stored
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -432,3 +434,98 @@ def test_best_kept_on_closing(args):
         again.wait_for_screen("the title with the new best", lambda s: title_screen_problems(s, high_score=10))
         if stored(again) != NEW_BEST:
             raise Failure("after the tab was closed the browser keeps %r" % stored(again))
+
+
+# --- Gamepads -----------------------------------------------------------------------------------------
+
+# Two gamepads the test holds in its hands, handed to the page's own code
+# in place of the browser's: one of the standard mapping, and one without it
+# whose south button is down from the start (were it read, a space typed on
+# the title would start a game).
+GAMEPADS = """(function() {
+    const pad = (index, mapping) => ({id: "test pad " + index, index: index, connected: true, mapping: mapping,
+        timestamp: 0, axes: [0, 0, 0, 0],
+        buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))});
+    window.zarnoPads = [pad(0, "standard"), pad(1, "")];
+    window.zarnoPads[1].buttons[0].pressed = true;
+    Object.defineProperty(Navigator.prototype, "getGamepads", {configurable: true,
+        value: function() { return [window.zarnoPads[0], window.zarnoPads[1], null, null]; }});
+})();"""
+
+
+class Gamepad:
+    """The standard gamepad's buttons and stick, with the keys' names of Page
+    (so a Player steers by gamepad): each name is the button the game's
+    controller table gives that key."""
+
+    BUTTONS = {"space": 0, "Return": 0, "Escape": 1, "y": 3, "Y": 3, "start": 9, "Up": 12, "Down": 13, "Left": 14,
+               "Right": 15}
+
+    def __init__(self, page):
+        self.page = page
+
+    def button(self, name, down):
+        self.page.evaluate("window.zarnoPads[0].buttons[%d].pressed = %s, 0" % (self.BUTTONS[name],
+                                                                                 "true" if down else "false"))
+
+    def stick(self, x, y):
+        self.page.evaluate("window.zarnoPads[0].axes[0] = %g, window.zarnoPads[0].axes[1] = %g, 0" % (x, y))
+
+    def screenshot(self):
+        return self.page.screenshot()
+
+    def wait_for_screen(self, what, problems_of, timeout=None):
+        return self.page.wait_for_screen(what, problems_of, timeout)
+
+    def key(self, *names, modifiers=0):
+        for name in names:
+            self.button(name, True)
+            time.sleep(0.1)  # the page looks at its gamepads every 25 ms
+            self.button(name, False)
+            time.sleep(0.1)
+
+    def key_down(self, *names, modifiers=0, repeat=False):
+        for name in names:
+            self.button(name, True)
+
+    def key_up(self, *names, modifiers=0):
+        for name in names:
+            self.button(name, False)
+
+
+def test_gamepad(args):
+    """A gamepad with the standard mapping plays through the page's own
+    code, by the desktop's controller table: Start and then A past the title
+    and the instructions, the d-pad and the stick steer the hoist, B opens
+    the quit box and answers no, Y leaves the game. A gamepad without the
+    standard mapping is ignored, with one line on the console."""
+    with Browser() as browser:
+        page = browser.page(args.cells)
+        page.before_load(GAMEPADS)
+        page.open(args.url)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        time.sleep(0.5)
+        page.wait_for_screen("the title still, the other gamepad's button not read", title_screen_problems)
+        pad = Gamepad(page)
+        player = Player(pad, args.timeout)
+        pad.key("start")
+        page.wait_for_screen("the instructions screen", instructions_problems)
+        pad.key("space")
+        wait_for_stage_one(player)
+        player.hold("Right", "the hoist to travel right on the d-pad", lambda s, h: h.column >= 9)
+        pad.stick(-0.9, 0.1)
+        try:
+            player.wait("the hoist to travel left on the stick", lambda s, h: h.column <= 6)
+        finally:
+            pad.stick(0, 0)
+        pad.key("Escape")
+        box = page.wait_for_screen("the quit box", quit_box_problems)
+        pad.key("Escape")
+        page.wait_for_screen("the quit box gone after B", lambda s: ["still up"] if not quit_box_problems(s)
+                             else [])
+        quit_game(pad)
+        page.pump()
+        said = [text for kind, text in page.console if "standard mapping" in text]
+        if len(said) != 1 or "test pad 1" not in said[0]:
+            raise Failure("the console said %s, not one line about the other gamepad" % page.console)
+        print("time %s in the quit box; console: %s" % (time_left(box), said[0]))
