@@ -9,6 +9,7 @@
 
 #include "screen/cp437_unicode.h"
 #include "screen/typed_text.h"
+#include "tests/support/cp437_text.h"
 
 namespace {
 
