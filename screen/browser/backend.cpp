@@ -31,7 +31,7 @@ namespace {
 
 // The page's side, in page.js.
 extern "C" {
-void zarno_put_rows(const std::uint8_t* rgba, int picture_width, int x, int y, int width, int height);
+void zarno_put_rows(const std::uint8_t* rgba, int x, int y, int width, int height);
 void zarno_place_canvas(int left, int top, int width, int height);
 int zarno_page_width();
 int zarno_page_height();
@@ -107,8 +107,8 @@ void BrowserBackend::put_band(const ChangedBand& band) {
     const std::size_t end = static_cast<std::size_t>(band.last) * 8 * picture_width;
     const Picture& indices = shown_.indices();
     for (std::size_t i = begin; i < end; ++i) rgba_[i] = rgba_of[indices[i]];
-    zarno_put_rows(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture_width, (band.left - 1) * 8,
-                   (band.first - 1) * 8, (band.right - band.left + 1) * 8, (band.last - band.first + 1) * 8);
+    zarno_put_rows(reinterpret_cast<const std::uint8_t*>(rgba_.data()), (band.left - 1) * 8, (band.first - 1) * 8,
+                   (band.right - band.left + 1) * 8, (band.last - band.first + 1) * 8);
 }
 
 // Sleeps in the browser until the deadline, in one wake-up when nothing
@@ -123,6 +123,7 @@ void BrowserBackend::wait_until(double deadline) {
         deadline, [this] { return now(); }, [](double end) { return end; },
         [](int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); },
         [this] { present_if_changed(); });
+    kept_files().catch_up();  // a best another tab stored meanwhile, for the game's next save to read
 }
 
 // A screen waiting for a key has nothing to do until one comes, and in a
@@ -134,7 +135,9 @@ void BrowserBackend::wait_for_key(double deadline) {
     while (services_.keys.empty()) {
         zarno_sleep_until_key(idle_poll_ms);
         present_if_changed();
+        kept_files().write_through();  // again, should the storage have refused it for want of room
     }
+    kept_files().catch_up();
 }
 
 void BrowserBackend::place() {
