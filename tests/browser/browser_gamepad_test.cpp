@@ -48,8 +48,8 @@ TEST(BrowserGamepad, TheArrowsAndSpaceAreTheKeyboardsKeys) {
 
 TEST(BrowserGamepad, ButtonsTheGameDoesNotReadDoNothing) {
     BrowserGamepads pads;
-    const GamepadChanges changes = pads.look(0, {button(2) | button(4) | button(5) | button(6) | button(7) |
-                                                 button(10) | button(11) | button(16)});
+    const GamepadChanges changes = pads.look(
+        0, {button(2) | button(4) | button(5) | button(6) | button(7) | button(10) | button(11) | button(16)});
     EXPECT_TRUE(changes.keys.empty());
     EXPECT_TRUE(changes.presses.empty());
 }
