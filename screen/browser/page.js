@@ -111,8 +111,8 @@ mergeInto(LibraryManager.library, {
                                        (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
   },
 
-  // The program has ended: the page goes black, and a key or a click starts
-  // the game again.
+  // The program has ended: the page goes black, and a key, a click or a
+  // touch starts the game again.
   zarno_end_page: function() {
     const canvas = Module.canvas;
     const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
@@ -123,6 +123,7 @@ mergeInto(LibraryManager.library, {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);
       window.addEventListener("mousedown", again);
+      window.addEventListener("touchstart", again);
     }, 500);
   },
 

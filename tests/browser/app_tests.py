@@ -213,6 +213,14 @@ def touch_play(args, width, height):
         quit_game(touch, score=10, high_score=1000)
         if page.evaluate("window.zarnoKeyEvents") != 0:
             raise Failure("%d key events reached the page" % page.evaluate("window.zarnoKeyEvents"))
+        # Escape on the title ends the game; a touch on the black page starts it again.
+        touch.key("Escape")
+        wait_for("the program to end", lambda: page.evaluate("!!Module.zarnoEnded"), args.timeout)
+        time.sleep(0.6)
+        page.evaluate("window.zarnoBeforeReload = true")
+        touch.key("space")
+        wait_for("the page to start again", lambda: page.settled(
+            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), args.timeout)
         print("%dx%d: picture at factor %d, %d,%d; A delivered by touch in game %d" % (
             width, height, factor, left, top, attempt + 1))
 
