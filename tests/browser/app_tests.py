@@ -99,13 +99,16 @@ def touch_layout(page):
                 canvas: [c.left, c.top, c.right, c.bottom], area: r(document.getElementById("area")),
                 buttons: Array.from(document.querySelectorAll("button")).map((b) =>
                     [b.getAttribute("aria-label"), r(b), getComputedStyle(b).visibility]),
-                style: [getComputedStyle(document.body).touchAction, getComputedStyle(document.body).userSelect]};
+                style: [getComputedStyle(document.body).touchAction, getComputedStyle(document.body).userSelect],
+                menu: Module.canvas.dispatchEvent(new MouseEvent("contextmenu", {bubbles: true, cancelable: true}))};
     })()""")
     ratio = got["ratio"]
     if got["scroll"] != got["page"]:
         raise Failure("the page scrolls to %s in %s" % (got["scroll"], got["page"]))
     if got["style"] != ["none", "none"]:
         raise Failure("the page's touch action and text selection are %s" % got["style"])
+    if got["menu"]:
+        raise Failure("a long press on the picture would show the browser's menu")
     labels = sorted(label for label, _, _ in got["buttons"])
     if labels != sorted(LABELS):
         raise Failure("the touch controls are %s, not %s" % (labels, LABELS))
