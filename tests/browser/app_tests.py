@@ -373,15 +373,20 @@ def test_new_version(args):
             page.wait_for_screen("the title screen", title_screen_problems)
             old = wait_until_kept(page, args.timeout)
             rebuild_with_change(site)
-            page.open(server.url)  # the next visit
+            # The next visit: the old version from the cache, until the new
+            # worker has taken over and the page has started again on it (a
+            # screenshot asked for while that new document comes in can wait
+            # for ever, so the page is watched until it is in).
+            page.open(server.url)
+            wait_for("the new version's page", lambda: page.settled(
+                "!!document.querySelector('meta[name=zarno-build]') && !!(window.Module && Module.zarnoFirstPicture)"),
+                args.timeout)
 
             def new_version(screen):
                 if screen.text(23, 1, 40).strip() != "PRESS SPACE KEY":
                     return ["the title's prompt reads %r" % screen.text(23, 1, 40).strip()]
                 return []
-            page.wait_for_screen("the new version's title", new_version)
-            if not page.evaluate("!!document.querySelector('meta[name=zarno-build]')"):
-                raise Failure("the new program runs in the old page")
+            page.wait_for_screen("the new version's program in the new page", new_version)
             new = wait_until_kept(page, args.timeout)
             if new == old:
                 raise Failure("the new version is kept under the old name %s" % old)
