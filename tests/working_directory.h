@@ -3,9 +3,8 @@
 // neither leave one behind nor read one left by another.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -26,10 +25,20 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    // A directory of a name nobody has taken, made by this test alone (create_directory is false for one that
+    // is there already), as mkdtemp makes it where there is one.
     static std::filesystem::path make(const std::string& prefix) {
-        std::string name = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
-        if (!mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
-        return name;
+        static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        std::uniform_int_distribution<int> letter(0, sizeof letters - 2);
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = prefix + "_";
+            for (int i = 0; i < 6; ++i) name += letters[letter(pick)];
+            if (std::filesystem::create_directory(temporary / name)) return temporary / name;
+        }
+        throw std::runtime_error("no temporary directory");
     }
 
     std::filesystem::path home_;

@@ -28,6 +28,8 @@ for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
 done
 opts="-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts=$sdl/apt/etc -o Dir::State::Lists=$sdl/apt/lists"
 opts="$opts -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache="
+# As root, apt would hand the download to its own user, who may not write here.
+[ "$(id -u)" -eq 0 ] && opts="$opts -o APT::Sandbox::User=root"
 # shellcheck disable=SC2086 # $opts is a list of options
 apt-get $opts -qq update
 version="$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)"

@@ -271,8 +271,10 @@ class Screen:
 class Game:
     """A program of the game running on an Xvfb display in a fresh directory."""
 
-    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None, files=None):
+    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None, files=None,
+                 directory_prefix="zarno-window-"):
         self.x = x
+        self.directory_prefix = directory_prefix  # the start of the working directory's name
         self.files = files or {}  # name: bytes, put into the working directory before the start
         self.program = os.path.abspath(program)
         self.cells_tool = os.path.abspath(cells_tool)
@@ -288,7 +290,7 @@ class Game:
         self.started = None
 
     def __enter__(self):
-        self.directory = tempfile.mkdtemp(prefix="zarno-window-")
+        self.directory = tempfile.mkdtemp(prefix=self.directory_prefix)
         for name, content in self.files.items():
             with open(os.path.join(self.directory, name), "wb") as f:
                 f.write(content)

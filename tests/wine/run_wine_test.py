@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
 """The Windows programs under Wine in Xvfb, played as a player plays them.
 
-    run_wine_test.py --prefix build-win/wine-prefix --game build-win/zarnow.exe \
-        --full-screen-game build-win/zarno.exe --cells build/zarno_screen_cells TEST
+    run_wine_test.py --prefix build-win/wine-prefix --zip build-win/zarno-1.0-win64.zip \
+        --cells build/zarno_screen_cells TEST
 
 The same checks as the Linux window's tests (tests/window/run_window_test.py),
-on the same decoded screenshots and real key events, with the programs run
-by Wine, each test in a Wine prefix of its own (a copy of --prefix) on an X
-server of its own. --cells is the Linux build's screenshot reader. Exit code
+on the same decoded screenshots and real key events, with the programs of
+the player's zip, unpacked afresh, run by Wine, each test in a Wine prefix
+of its own (a copy of --prefix) on an X server of its own. --cells is the
+Linux build's screenshot reader. Exit code
 0 when the test passes; on failure the reason, with the last decoded screen,
 goes to stderr.
 """
 
 import argparse
 import os
+import shutil
 import sys
+import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 
@@ -156,6 +160,29 @@ def test_full_screen(args):
     linux.full_screen(args, 1024, 768, window_manager=True)
 
 
+def test_folders_not_in_ascii(args):
+    """The game unpacked into a folder named in Cyrillic and started from
+    another: the window is titled "zarnow", the title screen shows, and
+    hiscore.txt is made with its 17 bytes in the working directory; Escape
+    ends it with exit code 0."""
+    place = os.path.join(os.path.dirname(args.game), "..", "Игры")
+    os.makedirs(place)
+    moved = os.path.join(place, "ZARNO ёж")
+    shutil.move(os.path.dirname(args.game), moved)
+    args.game = os.path.join(moved, "zarnow.exe")
+    with Xvfb() as x, linux.Game(x, args.game, args.cells, timeout=args.timeout,
+                                 directory_prefix="Мой каталог ") as game:
+        named = game.directory
+        game.wait_for_window()
+        if game.title() != "zarnow":
+            raise Failure("window title %r, not 'zarnow'" % game.title())
+        game.wait_for_screen("the title screen", linux.title_screen_problems)
+        if game.file("hiscore.txt") != linux.HIGH_SCORE_1000:
+            raise Failure("hiscore.txt in %s holds %r" % (named, game.file("hiscore.txt")))
+        linux.leave_from_title(game)
+        print("%s started in %s: title screen, hiscore.txt made" % (args.game, named))
+
+
 def test_title_sleeps(args):
     """The title screen waits for a key asleep: the game's process wakes only
     a few times in two seconds without a key."""
@@ -171,8 +198,7 @@ def test_title_sleeps(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--prefix", required=True, help="the build's Wine prefix, copied for the test")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--full-screen-game")
+    parser.add_argument("--zip", required=True, help="the player's zip, unpacked for the test")
     parser.add_argument("--cells", required=True)
     parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
     parser.add_argument("--most-wakes", type=int, default=5)
@@ -182,7 +208,12 @@ def main():
     if test is None:
         parser.error("no test named %s" % args.test)
     try:
-        with WinePrefix(args.prefix) as prefix:
+        with WinePrefix(args.prefix) as prefix, tempfile.TemporaryDirectory(prefix="zarno-zip-") as unpacked:
+            with zipfile.ZipFile(args.zip) as archive:
+                folder = archive.namelist()[0].split("/")[0]
+                archive.extractall(unpacked)
+            args.game = os.path.join(unpacked, folder, "zarnow.exe")
+            args.full_screen_game = os.path.join(unpacked, folder, "zarno.exe")
             linux.Game = game_in(prefix)
             test(args)
     except Failure as failure:
