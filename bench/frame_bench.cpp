@@ -12,10 +12,10 @@
 #include "game/hoist_control.h"
 #include "game/stage_setup.h"
 #include "game/truck_cycle.h"
-#include "screen/headless.h"
 #include "screen/scancodes.h"
 #include "screen/screen.h"
 #include "screens/status_line.h"
+#include "tests/support/headless.h"
 
 namespace {
 

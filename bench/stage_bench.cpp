@@ -4,8 +4,8 @@
 
 #include "game/game_state.h"
 #include "game/stage_setup.h"
-#include "screen/headless.h"
 #include "screen/screen.h"
+#include "tests/support/headless.h"
 
 namespace {
 

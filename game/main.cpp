@@ -4,7 +4,7 @@
 #include "game/main_loop.h"
 #include "screen/program_name.h"
 #include "screen/screen.h"
-#include "screen/sdl_screen.h"
+#include "screen/sdl/sdl_screen.h"
 
 #ifndef ZARNO_FULL_SCREEN
 #define ZARNO_FULL_SCREEN 0

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "screen/headless.h"
+#include "tests/support/headless.h"
 
 inline std::string screen_dump(const HeadlessScreen& screen) {
     return screen.text() + "-- foreground\n" + screen.foregrounds() + "-- background\n" + screen.backgrounds();

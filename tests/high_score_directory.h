@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "working_directory.h"
+#include "tests/working_directory.h"
 
 namespace high_score_testing {
 

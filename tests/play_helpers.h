@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/scatter.h"
-#include "screen/headless.h"
 #include "screen/scancodes.h"
 #include "screen/screen.h"
+#include "tests/support/headless.h"
 
 namespace play {
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fails if a program defines a symbol of the test-only code: the screenshot
-# decoder (tests/support), the headless screen (screen/headless.*) or the
+# decoder (tests/support), the headless screen (tests/support/headless.*) or the
 # replays (tests/replay). The shipped zarno and zarnow must carry none of it.
 #
 #   tools/check_shipped_symbols.sh PROGRAM...

@@ -1,12 +1,11 @@
 // The page's keyboard: each KeyboardEvent means what the same key means in
 // the SDL window, through the one usage table both look keys up in.
-#include "screen/browser_keys.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "screen/browser/keys.h"
 #include "screen/key_tables.h"
-#include "screen/sdl_input.h"
+#include "screen/sdl/input.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include <string>
 
 #include "game/main_loop.h"
-#include "screen/headless.h"
 #include "screen/screen.h"
 #include "tests/replay/replay_file.h"
 #include "tests/replay/replayer.h"
 #include "tests/replay/work_dir.h"
+#include "tests/support/headless.h"
 #include "tests/test_player.h"
 
 namespace {

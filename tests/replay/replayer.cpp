@@ -2,9 +2,9 @@
 
 #include "game/main_loop.h"
 #include "screen/backend.h"
-#include "screen/headless.h"
 #include "screen/screen.h"
 #include "tests/replay/work_dir.h"
+#include "tests/support/headless.h"
 
 namespace replay {
 

@@ -2,8 +2,6 @@
 // SDL's own (SDL_JoystickAttachVirtualEx) is plugged in, its buttons and
 // stick are set, and the game reads them the way it reads keys, through
 // read_key, key_held and sleep_ms.
-#include "screen/sdl_controller.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +13,8 @@
 #include "game/game_state.h"
 #include "screen/backend.h"
 #include "screen/screen.h"
-#include "screen/sdl_screen.h"
+#include "screen/sdl/controller.h"
+#include "screen/sdl/sdl_screen.h"
 #include "screens/quit_confirm.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Which of SDL's video drivers count as a screen, and the reason the
 // program gives when it finds none.
-#include "screen/sdl_driver.h"
-
 #include <gtest/gtest.h>
+
+#include "screen/sdl/driver.h"
 
 namespace {
 

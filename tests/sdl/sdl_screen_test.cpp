@@ -1,7 +1,7 @@
 // The SDL backend on SDL's dummy video driver. Every test pushes real SDL
 // events into SDL's queue and reads them back the way the game does, through
 // read_key, key_held and sleep_ms.
-#include "screen/sdl_screen.h"
+#include "screen/sdl/sdl_screen.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 #include "screen/letterbox.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
-#include "screen/sdl_input.h"
-#include "screen/sdl_video.h"
+#include "screen/sdl/input.h"
+#include "screen/sdl/video.h"
 
 namespace {
 

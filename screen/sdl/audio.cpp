@@ -1,0 +1,50 @@
+#include "screen/sdl/audio.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+constexpr int tone_hz = 1000;
+constexpr int tone_ms = 250;
+constexpr std::int16_t level = 6000;         // a square wave is loud; keep it modest
+constexpr double most_queued_seconds = 2.0;  // a print of many bells does not pile up forever
+}  // namespace
+
+bool SdlBell::try_open() {
+    if (tried_) return device_ != 0;
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = rate_;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlBell::ring() {
+    ++rung_;
+    if (!try_open()) return;
+    const int samples = rate_ * tone_ms / 1000;
+    if (SDL_GetQueuedAudioSize(device_) > most_queued_seconds * rate_ * sizeof(std::int16_t)) return;
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(samples));
+    const int half_period = rate_ / tone_hz / 2;
+    for (int i = 0; i < samples; ++i) tone[static_cast<std::size_t>(i)] = (i / half_period) % 2 ? -level : level;
+    if (SDL_QueueAudio(device_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(std::int16_t))) == 0) ++sounded_;
+}
+
+void SdlBell::close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    device_ = 0;
+    tried_ = false;
+}

@@ -1,0 +1,375 @@
+// The Backend over SDL2: waits on SDL events, turns them into keys and held
+// keys, presents the picture when the cells changed, rings the bell.
+#include "screen/backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "screen/program_name.h"
+#include "screen/sdl/audio.h"
+#include "screen/sdl/controller.h"
+#include "screen/sdl/driver.h"
+#include "screen/sdl/input.h"
+#include "screen/sdl/sdl_screen.h"
+#include "screen/sdl/video.h"
+#include "screen/sdl/x11_wait.h"
+
+namespace {
+
+constexpr double pump_interval = 0.001;
+// SDL settles a change of the input focus 200 ms after the server reported
+// it, and only when it is pumped: it is pumped once more this long after a
+// pump that may have brought one, even when the server has sent nothing.
+constexpr double focus_settle_time = 0.25;
+constexpr double controller_pump_interval = 0.025;
+constexpr double hot_plug_pump_interval = 1.0;
+
+class SdlBackend final : public Backend {
+public:
+    bool open(bool full_screen);
+    SdlScreenStats stats() const;
+    SDL_Window* window() const { return video_.window(); }
+
+    double now() override { return steady_seconds(); }
+    void poll() override;
+    void wait_until(double deadline) override;
+    void wait_for_key(double deadline) override;
+    void bell() override { bell_.ring(); }
+    void hide_pointer() override { video_.hide_pointer(); }
+    void close() override;
+    // The longest the backend may sleep without pumping SDL for the
+    // controllers' sake: their events do not come through the X connection
+    // but are read by SDL when it is pumped, so with a controller open SDL is
+    // pumped every 25 ms; with none every second, to notice one plugged in.
+    double longest_sleep_without_pump() const;
+
+private:
+    void handle(const SDL_Event& event);
+    void pump();
+    void pump_now(bool settling = false);
+    bool x11_wait(int milliseconds);
+    void sleep_for_news(double wake);
+    void drain();
+    bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
+    double next_present() const { return last_present_end_ + video_.refresh_interval(); }
+    void present_if_due();
+    void present();
+    void open_controllers();
+    // When SDL must be pumped even though the server has sent nothing: SDL's
+    // focus handling awaits a pump, controllers are read only when it is
+    // pumped, and a change of the window is checked once it has been quiet.
+    double forced_pump_at() const;
+    // A pump at forced_pump_at(); it settles the focus when that was due.
+    void forced_pump() { pump_now(now() >= settle_pump_); }
+
+    Services services_;
+    SdlVideo video_;
+    SdlBell bell_;
+    SdlControllers controllers_;
+    bool controllers_up_ = false;
+    std::optional<X11Connection> x11_;
+    bool sdl_up_ = false;
+    bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
+    bool asked_since_pause_ = false;
+    bool redraw_ = true;
+    double last_pump_ = -std::numeric_limits<double>::infinity();
+    double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
+    double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
+    std::uint64_t presented_version_ = 0;
+    double last_present_end_ = -std::numeric_limits<double>::infinity();
+    std::uint64_t presents_ = 0;
+    double present_seconds_ = 0;
+};
+
+std::unique_ptr<SdlBackend> display;
+
+bool SdlBackend::open(bool full_screen) {
+    // The game handles the close button itself, and Ctrl+C in a terminal
+    // should still end it the usual way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The game's main is its own, not SDL's (which SDL wants on Windows to
+    // set the program up before SDL starts); nothing is left for it to do.
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    sdl_up_ = true;
+    // With no display to reach SDL still comes up, on a driver that draws
+    // into memory: a game nobody can see must not go on running.
+    if (!driver_shows_screen(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
+        return false;
+    }
+    if (!video_.open(full_screen, program_name())) return false;
+    x11_ = X11Connection::of(video_.window());
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "path %s\n", video_.path().c_str());
+#endif
+    SDL_StartTextInput();
+    services_.backend = this;
+    // The game seeds its random numbers before it opens the display: the
+    // seeded generator comes along, and the one left behind stays usable.
+    services_.random = std::exchange(services().random, std::make_unique<StandardRandom>());
+    install_services(&services_);
+    present();
+    open_controllers();
+    return true;
+}
+
+// After the first picture: it need not wait for the controllers. Controllers
+// already plugged in arrive as events, as later ones do.
+void SdlBackend::open_controllers() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        controllers_up_ = true;
+    } else {
+        std::fprintf(stderr, "%s: no game controllers: %s\n", program_name().c_str(), SDL_GetError());
+    }
+}
+
+double SdlBackend::longest_sleep_without_pump() const {
+    if (controllers_.open_count() > 0) return controller_pump_interval;
+    return controllers_up_ ? hot_plug_pump_interval : std::numeric_limits<double>::infinity();
+}
+
+double SdlBackend::forced_pump_at() const {
+    const double window = video_.is_open() ? video_.settle_due() : std::numeric_limits<double>::infinity();
+    return std::min({settle_pump_, last_pump_ + longest_sleep_without_pump(), window});
+}
+
+void SdlBackend::close() {
+    bell_.close();
+    controllers_.close();
+    video_.close();
+    if (sdl_up_) SDL_Quit();
+    sdl_up_ = false;
+}
+
+SdlScreenStats SdlBackend::stats() const {
+    SdlScreenStats s;
+    s.presents = presents_;
+    s.present_seconds = present_seconds_;
+    s.last_present_end = last_present_end_;
+    s.bells_rung = bell_.rung();
+    s.bells_sounded = bell_.sounded();
+    s.controllers = controllers_.open_count();
+    s.longest_sleep_without_pump = longest_sleep_without_pump();
+    if (video_.is_open()) {
+        s.full_screen = video_.full_screen();
+        s.refresh_interval = video_.refresh_interval();
+    }
+    return s;
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    const InputAction action = translate_event(event);
+    for (const std::string& key : action.keys) services_.keys.push(key);
+    if (action.press >= 0) services_.held.press(action.press, now());
+    if (action.release >= 0) services_.held.release(action.release);
+    if (action.clear_held) {
+        services_.held.clear();
+        controllers_.forget_held();
+    }
+    const KeyChanges pad = controllers_.handle(event);
+    for (const std::string& key : pad.keys) services_.keys.push(key);
+    for (const int scancode : pad.presses) services_.held.press(scancode, now());
+    for (const int scancode : pad.releases) services_.held.release(scancode);
+    if (action.toggle_full_screen && video_.is_open()) {
+        video_.toggle_full_screen(now());
+        redraw_ = true;
+        pump_due_ = true;
+    }
+    if (action.redraw) redraw_ = true;
+    if (event.type == SDL_WINDOWEVENT && video_.is_open()) video_.window_event(event.window, now());
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && video_.is_open()) {
+        video_.update_refresh_interval();
+    }
+}
+
+void SdlBackend::drain() {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    // A window left elsewhere than wanted is put right; the output changed.
+    if (video_.is_open() && video_.settle(now())) {
+        redraw_ = true;
+        pump_due_ = true;
+    }
+}
+
+// settling: the pump SDL's focus handling awaited, after which none is due.
+void SdlBackend::pump_now(bool settling) {
+    SDL_PumpEvents();
+    last_pump_ = now();
+    pump_due_ = false;
+    settle_pump_ = settling ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
+}
+
+void SdlBackend::pump() {
+    // The display is asked for news once after each pause: the game reads
+    // its keys at the start of a frame and empties the buffer at its end,
+    // and a key that comes in between belongs to the next frame, not to the
+    // emptying. Events already in SDL's queue are always taken.
+    if (asked_since_pause_) {
+        drain();
+        return;
+    }
+    asked_since_pause_ = true;
+    // Asking costs several system calls, so news younger than a millisecond
+    // is news enough. On X the connection is looked at first, and SDL pumped
+    // only when the server has sent something.
+    const double t = now();
+    if (!x11_) {
+        if (t - last_pump_ >= pump_interval) pump_now();
+    } else if (pump_due_) {
+        pump_now();
+    } else if (t >= forced_pump_at()) {
+        forced_pump();
+    } else if (t - last_look_ >= pump_interval) {
+        last_look_ = t;
+        if (x11_->wait(0)) pump_now();
+    }
+    drain();
+}
+
+// Sleeps on the X connection; true when SDL was pumped.
+bool SdlBackend::x11_wait(int milliseconds) {
+    if (pump_due_ || x11_->queued()) {
+        pump_now();
+        return true;
+    }
+    const double forced = forced_pump_at();
+    const int until_forced = std::isinf(forced) ? milliseconds : static_cast<int>(std::ceil((forced - now()) * 1000));
+    const bool news = x11_->wait(std::clamp(until_forced, 0, milliseconds));
+    last_look_ = now();
+    if (news) {
+        pump_now();
+        return true;
+    }
+    if (last_look_ >= forced) {
+        forced_pump();
+        return true;
+    }
+    return false;
+}
+
+void SdlBackend::present() {
+    if (!video_.is_open()) return;
+    const double start = steady_seconds();
+    presented_version_ = services_.grid.version();
+    const bool whole = redraw_;
+    redraw_ = false;
+    video_.present(services_.grid, whole);
+    last_present_end_ = steady_seconds();
+    present_seconds_ += last_present_end_ - start;
+    ++presents_;
+    pump_due_ = true;
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "present %.6f %.6f\n", start, last_present_end_ - start);
+#endif
+}
+
+void SdlBackend::present_if_due() {
+    if (changed() && now() >= next_present()) present();
+}
+
+void SdlBackend::poll() {
+    pump();
+    present_if_due();
+}
+
+void SdlBackend::wait_until(double deadline) {
+#ifdef ZARNO_TRACE
+    std::fprintf(stderr, "wait %.6f %.6f\n", now(), deadline);
+#endif
+    drain();
+    present_if_due();
+    for (;;) {
+        const double t = now();
+        // SDL waits in whole milliseconds: the wait is rounded to the nearest
+        // one, so a pause is one wake-up and on time on average.
+        if (t >= deadline - 0.0005) break;
+        // A change that came too soon after the last present is shown once
+        // the display has refreshed.
+        const double wake = changed() && video_.is_open() ? std::min(deadline, next_present()) : deadline;
+        const int milliseconds = std::max(1, static_cast<int>(std::lround((wake - t) * 1000)));
+        if (x11_) {
+            x11_wait(milliseconds);
+        } else {
+            SDL_Event event;
+            const bool got = SDL_WaitEventTimeout(&event, milliseconds);
+            last_pump_ = now();
+            if (got) handle(event);
+        }
+        drain();
+        present_if_due();
+    }
+    asked_since_pause_ = false;
+}
+
+void SdlBackend::wait_for_key(double deadline) {
+    wait_until(deadline);
+    // Until a key comes the screen has nothing to do: sleep until the
+    // display sends something, waking only to present a picture that waits
+    // for the display's refresh, or for a pump that cannot wait (see
+    // forced_pump_at).
+    while (services_.keys.empty()) {
+        const double forced = forced_pump_at();
+        const double wake = changed() && video_.is_open() ? std::min(next_present(), forced) : forced;
+        sleep_for_news(wake);
+        drain();
+        present_if_due();
+    }
+    asked_since_pause_ = false;
+}
+
+// Sleeps until the display sends an event or the clock reaches wake
+// (infinity: no time-out), and pumps SDL then.
+void SdlBackend::sleep_for_news(double wake) {
+    const double t = now();
+    const int milliseconds = std::isinf(wake) ? -1 : std::max(0, static_cast<int>(std::ceil((wake - t) * 1000)));
+    if (!x11_) {
+        SDL_Event event;
+        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
+        last_pump_ = now();
+        if (got) handle(event);
+        return;
+    }
+    const bool news = pump_due_ || x11_->wait(milliseconds);
+    last_look_ = now();
+    if (news) {
+        pump_now();
+    } else if (last_look_ >= forced_pump_at()) {
+        forced_pump();
+    }
+}
+
+void open_sdl_display(bool full_screen) {
+    if (display) close_sdl_screen();
+    display = std::make_unique<SdlBackend>();
+    if (!display->open(full_screen)) {
+        // Nothing can be played without a display; say why and leave.
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", program_name().c_str(), SDL_GetError());
+        display->close();
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+void use_sdl_screen() { set_screen_opener(open_sdl_display); }
+
+void close_sdl_screen() {
+    if (!display) return;
+    install_services(nullptr);
+    display->close();
+    display.reset();
+}
+
+SdlScreenStats sdl_screen_stats() { return display ? display->stats() : SdlScreenStats{}; }
+
+SDL_Window* sdl_screen_window() { return display ? display->window() : nullptr; }

@@ -1,0 +1,46 @@
+#include "screen/sdl/driver.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace {
+// SDL's drivers without a screen: one draws nowhere, one into memory.
+constexpr std::array<std::string_view, 2> unseen_drivers{"dummy", "offscreen"};
+
+bool same_name(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Whether the list of names SDL_VIDEODRIVER holds (as SDL reads it: commas
+// between, any case) names this driver.
+bool names(std::string_view list, std::string_view driver) {
+    while (true) {
+        const std::size_t comma = list.find(',');
+        if (same_name(list.substr(0, comma), driver)) return true;
+        if (comma == std::string_view::npos) return false;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+bool set(const char* variable) { return variable != nullptr && *variable != '\0'; }
+}  // namespace
+
+bool driver_shows_screen(const char* driver, const char* asked) {
+    if (driver == nullptr) return false;
+    const bool unseen = std::ranges::any_of(unseen_drivers, [&](std::string_view d) { return same_name(d, driver); });
+    return !unseen || (asked != nullptr && names(asked, driver));
+}
+
+std::string no_screen_reason(const char* display, const char* wayland_display) {
+    std::string reason = display == nullptr ? "DISPLAY is not set"
+                         : *display == '\0' ? "DISPLAY is empty"
+                                            : "no X server answers at DISPLAY=" + std::string{display};
+    if (set(wayland_display)) {
+        reason += ", and no Wayland compositor at WAYLAND_DISPLAY=" + std::string{wayland_display};
+    }
+    return reason;
+}

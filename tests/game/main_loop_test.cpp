@@ -1,0 +1,273 @@
+// The order of the main loop and its frame on the headless screen: the key
+// and escape flag, the quit confirmation, the bonus countdown, the clock
+// tick, the key flush and the 90 ms wait, the stage loop and the exit.
+//
+// The frames are timed by the virtual clock: a frame with no keys lasts
+// exactly its 90 ms wait, so from 1000.0 the ticks fall at 1000.00, 1000.09,
+// ... 1000.99 (twelve frames in one second) and 1001.08 is the first tick of
+// the next second. No tick comes within 0.01 s of a whole second, so the
+// seconds are never in doubt.
+#include "game/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/stage_setup.h"
+#include "screen/screen.h"
+#include "tests/support/headless.h"
+#include "tests/working_directory.h"
+
+namespace {
+
+constexpr double start = 1000.0;
+constexpr int frames_per_second_at_start = 12;
+
+// Runs in a fresh working directory (the game keeps its high score there)
+// on a headless screen that gives up after an hour of virtual time.
+class MainLoop : public testing::Test {
+protected:
+    void SetUp() override { screen_.set_time_limit(start + 3600); }
+
+    // A stage set up as the game does it, then given a time limit of our own.
+    void start_stage(int time_limit) {
+        stage_setup(game_);
+        game_.state.time_limit = time_limit;
+    }
+
+    // Frames until the play loop would end, at most max_frames.
+    int frames_until_end(int max_frames) {
+        for (int frame = 1; frame <= max_frames; ++frame) {
+            play_frame(game_);
+            if (play_ends(game_.state)) return frame;
+        }
+        return 0;
+    }
+
+    TemporaryWorkingDirectory work_{"zarno_main_loop"};
+    HeadlessScreen screen_{start};
+    Game game_;
+};
+
+bool keys_waiting() { return !services().keys.empty(); }
+
+}  // namespace
+
+TEST_F(MainLoop, FirstFrameOfAStageCostsOneSecond) {
+    start_stage(70);
+    play_frame(game_);
+    EXPECT_EQ(game_.state.time_limit, 69);
+    // The rest of that second's frames cost nothing; the next second's first does.
+    for (int frame = 2; frame <= frames_per_second_at_start; ++frame) {
+        play_frame(game_);
+        EXPECT_EQ(game_.state.time_limit, 69) << "frame " << frame << " at " << screen_.time();
+    }
+    play_frame(game_);
+    EXPECT_EQ(game_.state.time_limit, 68);
+}
+
+TEST_F(MainLoop, LastClockSecondCarriesOverIntoTheNextStage) {
+    start_stage(70);
+    play_frame(game_);  // ticks at 1000.00
+    start_stage(70);
+    play_frame(game_);  // ticks at 1000.09, the same second
+    EXPECT_EQ(game_.state.time_limit, 70);
+}
+
+TEST_F(MainLoop, FrameEndsWithANinetyMillisecondWaitThatKeysDoNotCut) {
+    start_stage(70);
+    screen_.type(start + 0.03, "k");
+    const int pauses = screen_.pauses();
+    play_frame(game_);
+    EXPECT_NEAR(screen_.time(), start + 0.09, 1e-9);
+    EXPECT_EQ(screen_.pauses(), pauses + 1);
+    // Typed during the wait, so not flushed: it is the next frame's key.
+    EXPECT_EQ(read_key(), "k");
+}
+
+TEST_F(MainLoop, FrameFlushesTheKeysAfterItsFirst) {
+    start_stage(70);
+    screen_.type_text(start - 0.01, "abc");
+    play_frame(game_);
+    EXPECT_EQ(game_.key, "a");
+    EXPECT_FALSE(keys_waiting());
+}
+
+TEST_F(MainLoop, EscapeBehindAnotherKeyIsFlushedUnseen) {
+    start_stage(70);
+    screen_.type(start - 0.01, "a");
+    screen_.type(start - 0.005, "\x1b");
+    play_frame(game_);
+    EXPECT_EQ(game_.state.escape_flag, no);
+    EXPECT_NEAR(screen_.time(), start + 0.09, 1e-9);  // no quit box waited for an answer
+    EXPECT_FALSE(keys_waiting());
+    play_frame(game_);
+    EXPECT_EQ(game_.state.escape_flag, no);
+    EXPECT_FALSE(play_ends(game_.state));
+}
+
+class FrameQuitAnswer : public MainLoop, public testing::WithParamInterface<const char*> {};
+
+TEST_P(FrameQuitAnswer, EscapeOpensTheQuitBoxInItsFrameAndTheAnswerResumes) {
+    start_stage(70);
+    play_frame(game_);  // 69, ticked at 1000.00
+    ASSERT_EQ(game_.state.time_limit, 69);
+    // Escape during the first frame's wait is the next frame's first key; the
+    // answer comes ten seconds later.
+    screen_.type(start + 0.05, "\x1b");
+    screen_.type(start + 10.0, GetParam());
+    screen_.type(start + 10.0, "\x1b");  // typed after the answer: flushed with the frame
+    play_frame(game_);
+    EXPECT_GE(screen_.time(), start + 10.0);  // the frame waited for the answer
+    EXPECT_EQ(game_.state.escape_flag, no);
+    EXPECT_FALSE(play_ends(game_.state));
+    // The tick came after the box: ten seconds in it cost one second, in
+    // this frame, and the next frame of that second costs nothing.
+    EXPECT_EQ(game_.state.time_limit, 68);
+    const double resumed = screen_.time();
+    play_frame(game_);
+    EXPECT_EQ(game_.state.time_limit, 68);
+    EXPECT_EQ(game_.state.escape_flag, no);
+    EXPECT_NEAR(screen_.time(), resumed + 0.09, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLoop, FrameQuitAnswer, testing::Values("n", "N", "\x1b"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 27 ? "escape" : info.param);
+                         });
+
+// The quit box reads no held keys. A tap made while it is up counts in the
+// first frame after it only if it is no older than a quarter second then,
+// as any tap: here the box reads N at 1010.08 and closes at 1010.17, and the
+// next frame asks for the keys at 1010.26.
+struct TapInBoxCase {
+    const char* name;
+    double tap_at;  // the right arrow, down for 10 ms
+    int column;     // the hoist's column after the first frame after the box
+};
+class TapInQuitBox : public MainLoop, public testing::WithParamInterface<TapInBoxCase> {};
+
+TEST_P(TapInQuitBox, ActsAfterTheBoxOnlyWhenRecent) {
+    start_stage(70);
+    play_frame(game_);
+    ASSERT_EQ(game_.play.hoist.column, 5);
+    screen_.type(start + 0.05, "\x1b");
+    screen_.type(start + 10.0, "n");
+    screen_.hold(start + GetParam().tap_at, 77, 0.01);
+    play_frame(game_);
+    ASSERT_EQ(game_.state.escape_flag, no);
+    ASSERT_GT(screen_.time() - 0.09, start + GetParam().tap_at + 0.01);  // the box was up at the tap
+    ASSERT_EQ(game_.play.hoist.column, 5);
+    play_frame(game_);
+    EXPECT_EQ(game_.play.hoist.column, GetParam().column);
+    play_frame(game_);
+    EXPECT_EQ(game_.play.hoist.column, GetParam().column);  // once only
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLoop, TapInQuitBox,
+                         testing::Values(TapInBoxCase{"with_the_answer", 10.05, 6},
+                                         TapInBoxCase{"half_a_second_before", 9.5, 5},
+                                         TapInBoxCase{"while_it_went_up", 0.5, 5}),
+                         [](const testing::TestParamInfo<TapInBoxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainLoop, YesInTheQuitBoxEndsThePlayLoopWithoutTimeOver) {
+    start_stage(70);
+    screen_.type(start + 1.0, "\x1b");
+    screen_.type(start + 2.0, "y");
+    play_stage(game_);
+    EXPECT_EQ(game_.state.escape_flag, yes);
+    EXPECT_EQ(game_.state.time_over, no);
+    EXPECT_EQ(game_.state.stage_cleared, no);
+    EXPECT_LT(screen_.time(), start + 2.5);
+}
+
+TEST_F(MainLoop, TimeOverComesAtTheFirstTickAfterTheLimitReachedZero) {
+    start_stage(1);
+    play_frame(game_);  // 1000.00: the first frame's second takes the limit to 0
+    EXPECT_EQ(game_.state.time_limit, 0);
+    EXPECT_EQ(game_.state.time_over, no);
+    // Zero stays on show for the rest of that second; the next second's
+    // first tick ends the stage.
+    EXPECT_EQ(frames_until_end(100), frames_per_second_at_start);
+    EXPECT_EQ(game_.state.time_over, yes);
+    EXPECT_EQ(game_.state.time_limit, 0);
+    EXPECT_NEAR(screen_.time(), start + 0.09 * 13, 1e-6);
+}
+
+TEST_F(MainLoop, BonusNoticeLastsForSixStatusLines) {
+    start_stage(70);
+    // As a delivery in hoist control leaves them.
+    game_.play.bonus_frames = 6;
+    game_.play.bonus_notice = yes;
+    for (int frame = 1; frame <= 6; ++frame) {
+        play_frame(game_);
+        EXPECT_NE(game_.play.bonus_notice, no) << "frame " << frame;
+        EXPECT_EQ(game_.play.bonus_frames, 6 - frame);
+    }
+    play_frame(game_);
+    EXPECT_EQ(game_.play.bonus_notice, no);
+    EXPECT_EQ(game_.play.bonus_frames, 0);
+}
+
+TEST_F(MainLoop, StageNumberStopsAt99) {
+    game_.state.stage_number = 97;
+    stage_setup(game_);
+    EXPECT_EQ(game_.state.stage_number, 98);
+    stage_setup(game_);
+    EXPECT_EQ(game_.state.stage_number, 99);
+    stage_setup(game_);
+    EXPECT_EQ(game_.state.stage_number, 99);
+    EXPECT_EQ(game_.state.time_over, no);
+    EXPECT_EQ(game_.state.stage_cleared, no);
+}
+
+TEST_F(MainLoop, GameStartsAtStageOneWithNoScoreAndEndsOnQuit) {
+    game_.show_instructions = false;  // a later game of the run
+    game_.state.score = 500;
+    game_.state.high_score = 1000;
+    game_.state.stage_number = 42;
+    screen_.type(start + 1.0, "\x1b");
+    screen_.type(start + 1.5, "y");
+    play_game(game_);
+    EXPECT_EQ(game_.state.stage_number, 1);
+    EXPECT_EQ(game_.state.score, 0);
+    EXPECT_EQ(game_.state.high_score, 1000);
+    EXPECT_EQ(game_.state.time_over, no);
+    // No time-over screen: the game ends right after the answer.
+    EXPECT_LT(screen_.time(), start + 2.0);
+}
+
+TEST_F(MainLoop, GameEndsAfterTheTimeOverScreen) {
+    game_.show_instructions = false;
+    play_game(game_);
+    EXPECT_EQ(game_.state.stage_number, 1);
+    EXPECT_EQ(game_.state.time_over, yes);
+    EXPECT_EQ(game_.state.time_limit, 0);
+    // Stage 1 gives 70 seconds: the first tick at 1000.00 leaves 69, second
+    // 1069 brings 0 and the first tick of second 1070 (frame 779, at
+    // 1070.02) ends the stage; its wait ends at 1070.11 and the time-over
+    // screen holds for three seconds more.
+    EXPECT_NEAR(screen_.time(), start + 73.11, 0.01);
+}
+
+TEST_F(MainLoop, EscapeOnTheTitleEndsWithCodeZeroAndNoKeysLeft) {
+    screen_.type(start + 0.5, "\x1b");
+    screen_.type_text(start + 0.5, "xyz");  // behind the Escape, flushed at the exit
+    EXPECT_EQ(run_program(false), 0);
+    EXPECT_FALSE(keys_waiting());
+    EXPECT_LT(screen_.time(), start + 1.0);
+}
+
+TEST_F(MainLoop, RunOfTheProgramThroughOneGameBackToTheTitle) {
+    screen_.type(start + 0.5, " ");     // title: play
+    screen_.type(start + 1.0, "k");     // instructions: any key
+    screen_.type(start + 3.0, "\x1b");  // play: the quit box
+    screen_.type(start + 3.5, "Y");     // leave the game
+    screen_.type(start + 5.0, "\x1b");  // title: leave the program
+    EXPECT_EQ(run_program(false), 0);
+    EXPECT_GT(screen_.time(), start + 5.0);
+    EXPECT_LT(screen_.time(), start + 5.5);
+    EXPECT_FALSE(keys_waiting());
+}
