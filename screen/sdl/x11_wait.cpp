@@ -1,9 +1,7 @@
 #include "screen/sdl/x11_wait.h"
 
 #include <SDL_syswm.h>
-#if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
-#endif
 
 std::optional<X11Connection> X11Connection::of(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -27,12 +25,7 @@ bool X11Connection::queued() const {
 }
 
 bool X11Connection::wait(int milliseconds) const {
-#if defined(SDL_VIDEO_DRIVER_X11)
     if (queued()) return true;
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, milliseconds) > 0;
-#else
-    (void)milliseconds;
-    return false;
-#endif
 }
