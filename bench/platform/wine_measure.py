@@ -13,9 +13,10 @@ the game's process (all its threads; under Wine the process that runs the
 to first picture is the time from starting the program to the first
 screenshot that shows the exact title screen, polled the same way for both
 (a screenshot and its decoding take a few milliseconds, so both figures
-carry that much): the median of --starts starts, each under Wine in a fresh
-copy of the prefix (no wineserver running yet, as after a boot) and again
-with the prefix's wineserver already running. The Wine figures are printed
+carry that much): the median of --starts starts one after another on one X
+server, under Wine each in a fresh copy of the prefix (no wineserver running
+yet, as after a boot) and again with the prefix's wineserver and desktop
+process running from the earlier start. The Wine figures are printed
 as ratios to the Linux ones. Wine's own cost is not the game's: the one
 target is that the title screen under Wine sleeps (<= 0.1% of a core for
 the game's process).
@@ -72,11 +73,11 @@ def first_title(game, timeout):
     return wait_for("the title screen", shown, timeout, poll=0.002) - game.started
 
 
-def starts(make_game, count, timeout, before=lambda: None):
+def starts(x, make_game, count, timeout):
+    """Exec to title of `count` starts, one after the other on the same X server."""
     seconds = []
     for _ in range(count):
-        before()
-        with Xvfb() as x, make_game(x) as game:
+        with make_game(x) as game:
             seconds.append(first_title(game, timeout))
             game.key("Escape")
             game.wait_for_exit()
@@ -95,7 +96,7 @@ def run(args):
         print("measuring zarnow, Linux", file=sys.stderr, flush=True)
         with Xvfb() as x, linux_game(x) as game:
             figures["linux"] = measure.play_script(game, x, args.window)
-        figures["linux_starts"] = starts(linux_game, args.starts, args.timeout)
+            figures["linux_starts"] = starts(x, linux_game, args.starts, args.timeout)
 
         print("measuring zarnow.exe, Wine", file=sys.stderr, flush=True)
         with WinePrefix(args.prefix) as prefix:
@@ -121,19 +122,16 @@ def run(args):
                     figures["wine"] = measure.play_script(game, x, args.window)
                 finally:
                     measure.CpuWindow = original
-            # With the prefix's wineserver running between the starts.
-            keeper = subprocess.Popen(["wineserver", "-f", "-p"], env=dict(os.environ, **prefix.env()),
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                figures["wine_warm"] = starts(wine_game, args.starts, args.timeout)
-            finally:
-                prefix.end()
-                keeper.wait(timeout=30)
+                # Again on the same X server, the prefix's wineserver and
+                # desktop process still running, as on a desktop.
+                figures["wine_warm"] = starts(x, wine_game, args.starts, args.timeout)
         cold = []
-        for _ in range(args.starts):
-            with WinePrefix(args.prefix) as fresh:
-                fresh_game = lambda x, **kw: WineGame(x, exe, args.cells, fresh, timeout=args.timeout, **kw)  # noqa
-                cold += starts(fresh_game, 1, args.timeout)
+        with Xvfb() as x:
+            for _ in range(args.starts):
+                with WinePrefix(args.prefix) as fresh:
+                    fresh_game = lambda x, **kw: WineGame(x, exe, args.cells, fresh, timeout=args.timeout,  # noqa
+                                                          **kw)
+                    cold += starts(x, fresh_game, 1, args.timeout)
         figures["wine_cold"] = cold
     return figures
 
