@@ -7,10 +7,7 @@
 #include <functional>
 #include <string_view>
 
-constexpr int grid_columns = 40;
-constexpr int grid_rows = 30;
-constexpr int picture_width = grid_columns * 8;
-constexpr int picture_height = grid_rows * 8;
+#include "screen/grid_size.h"
 
 struct Cell {
     std::uint8_t code = 32;

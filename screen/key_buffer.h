@@ -45,6 +45,7 @@ public:
     void press(int scancode, double at = 0) {
         if (!valid(scancode) || down_[scancode]) return;
         down_[scancode] = true;
+        spent_[scancode] = false;
         tapped_[scancode] = true;
         tapped_at_[scancode] = at;
     }
@@ -53,18 +54,27 @@ public:
     }
     bool query(int scancode, double now = 0) {
         if (!valid(scancode)) return false;
-        const bool held = down_[scancode] || (tapped_[scancode] && now - tapped_at_[scancode] <= tap_memory);
+        const bool held =
+            (down_[scancode] && !spent_[scancode]) || (tapped_[scancode] && now - tapped_at_[scancode] <= tap_memory);
         tapped_[scancode] = false;
         return held;
+    }
+    // Every tap so far forgotten, and every key down now spent: it counts
+    // again from its next press.
+    void forget_so_far() {
+        tapped_.fill(false);
+        spent_ = down_;
     }
     void clear() {
         down_.fill(false);
         tapped_.fill(false);
+        spent_.fill(false);
     }
 
 private:
     static bool valid(int scancode) { return scancode >= 0 && scancode < count; }
     std::array<bool, count> down_{};
+    std::array<bool, count> spent_{};  // down since before forget_so_far
     std::array<bool, count> tapped_{};
     std::array<double, count> tapped_at_{};
 };

@@ -3,8 +3,8 @@
 # every *_test.cpp in them is one of these tests by that name alone, so that
 # a new test file can never be left out of the build unnoticed. The Linux
 # build (tests/CMakeLists.txt) and the Windows one (tests/wine) both make it
-# here; the Windows one leaves out the files matching
-# ZARNO_UNIT_TESTS_LEFT_OUT, a regular expression, when it is set.
+# here; the Windows one leaves out the files that test POSIX alone, named by
+# the regular expression ZARNO_UNIT_TESTS_LEFT_OUT.
 set(tests_dir ${PROJECT_SOURCE_DIR}/tests)
 file(GLOB test_sources CONFIGURE_DEPENDS
   ${tests_dir}/game/*_test.cpp

@@ -3,6 +3,8 @@
 // neither leave one behind nor read one left by another.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -25,20 +27,20 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    // A directory of a name nobody has taken, made by this test alone (create_directory is false for one that
-    // is there already), as mkdtemp makes it where there is one.
     static std::filesystem::path make(const std::string& prefix) {
-        static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        std::random_device seed;
-        std::mt19937 pick(seed());
-        std::uniform_int_distribution<int> letter(0, sizeof letters - 2);
-        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = prefix + "_";
-            for (int i = 0; i < 6; ++i) name += letters[letter(pick)];
-            if (std::filesystem::create_directory(temporary / name)) return temporary / name;
+#ifdef _WIN32
+        // No mkdtemp: a random name, made only when nothing has it yet.
+        std::random_device random;
+        for (int tries = 0; tries < 100; ++tries) {
+            const auto name = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(random()));
+            if (std::filesystem::create_directory(name)) return name;
         }
         throw std::runtime_error("no temporary directory");
+#else
+        std::string name = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+        if (!mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
+        return name;
+#endif
     }
 
     std::filesystem::path home_;

@@ -123,6 +123,7 @@ void BrowserBackend::wait_until(double deadline) {
         deadline, [this] { return now(); }, [](double end) { return end; },
         [](int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); },
         [this] { present_if_changed(); });
+    kept_files().catch_up();  // a best another tab stored meanwhile, for the game's next save to read
 }
 
 // A screen waiting for a key has nothing to do until one comes, and in a
@@ -134,7 +135,9 @@ void BrowserBackend::wait_for_key(double deadline) {
     while (services_.keys.empty()) {
         zarno_sleep_until_key(idle_poll_ms);
         present_if_changed();
+        kept_files().write_through();  // again, should the storage have refused it for want of room
     }
+    kept_files().catch_up();
 }
 
 void BrowserBackend::place() {

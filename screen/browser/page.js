@@ -4,12 +4,15 @@
 // page with --js-library; each function is called from C++ by its name.
 mergeInto(LibraryManager.library, {
   // The picture's rows from y on, as RGBA bytes, into the canvas: only the
-  // columns from x on, width wide, are drawn.
+  // columns from x on, width wide, are drawn. The canvas is the picture's
+  // size (the build writes it into the page's shell), so its width is the
+  // stride.
   zarno_put_rows: function(rgba, x, y, width, height) {
     const canvas = Module.canvas;
     if (!canvas.zarnoContext) canvas.zarnoContext = canvas.getContext("2d", {alpha: false, desynchronized: true});
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * 320 * 4, height * 320 * 4);
-    canvas.zarnoContext.putImageData(new ImageData(bytes, 320, height), 0, y, x, 0, width, height);
+    const stride = canvas.width;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * stride * 4, height * stride * 4);
+    canvas.zarnoContext.putImageData(new ImageData(bytes, stride, height), 0, y, x, 0, width, height);
     // For the benchmark and the tests: when the first picture was put, in ms
     // since the page's navigation began, and (when asked for) each present.
     if (!Module.zarnoFirstPicture) Module.zarnoFirstPicture = performance.now();

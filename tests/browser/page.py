@@ -149,6 +149,15 @@ class Browser:
         return page
 
 
+    def new_page(self, cells_tool=None, size=None):
+        """Another tab of the same browser, and so on the same storage."""
+        request = urllib.request.Request("http://127.0.0.1:%d/json/new?about:blank" % self.port, method="PUT")
+        with urllib.request.urlopen(request, timeout=5) as r:
+            page = Page(json.load(r)["webSocketDebuggerUrl"], cells_tool, self.timeout)
+        page.resize(*(size or self.size))
+        return page
+
+
 class Page:
     """One tab, through its DevTools connection."""
 
@@ -186,6 +195,10 @@ class Page:
                     raise Failure("%s: %s" % (method, message["error"]))
                 return message.get("result", {})
             self._event(message)
+
+    def to_front(self):
+        """Makes this tab the one shown, as a player's click on it does."""
+        self.call("Page.bringToFront")
 
     def pump(self):
         """Takes the events that came without a call (console messages)."""

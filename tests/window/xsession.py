@@ -264,6 +264,12 @@ class Screen:
         rows = slice(first_row - 1, last_row)
         return self.rows[rows], self.foregrounds[rows], self.backgrounds[rows]
 
+    def __eq__(self, other):
+        """The same picture: every cell and its place alike."""
+        return isinstance(other, Screen) and (self.factor, self.left, self.top, self.unmatched, self.rows,
+                                               self.foregrounds, self.backgrounds) == (
+            other.factor, other.left, other.top, other.unmatched, other.rows, other.foregrounds, other.backgrounds)
+
     def __str__(self):
         return "\n".join(self.rows)
 
@@ -272,9 +278,9 @@ class Game:
     """A program of the game running on an Xvfb display in a fresh directory."""
 
     def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None, files=None,
-                 directory_prefix="zarno-window-"):
+                 directory=None):
         self.x = x
-        self.directory_prefix = directory_prefix  # the start of the working directory's name
+        self.shared_directory = directory  # a working directory of the test's, kept when the game ends
         self.files = files or {}  # name: bytes, put into the working directory before the start
         self.program = os.path.abspath(program)
         self.cells_tool = os.path.abspath(cells_tool)
@@ -290,7 +296,7 @@ class Game:
         self.started = None
 
     def __enter__(self):
-        self.directory = tempfile.mkdtemp(prefix=self.directory_prefix)
+        self.directory = self.shared_directory or tempfile.mkdtemp(prefix="zarno-window-")
         for name, content in self.files.items():
             with open(os.path.join(self.directory, name), "wb") as f:
                 f.write(content)
@@ -314,7 +320,8 @@ class Game:
         kill(self.process)
         if self.errors:
             self.errors.close()
-        shutil.rmtree(self.directory, ignore_errors=True)
+        if not self.shared_directory:
+            shutil.rmtree(self.directory, ignore_errors=True)
 
     def file(self, name):
         """The bytes of a file in the working directory, or None when there is none."""

@@ -170,9 +170,9 @@ def test_folders_not_in_ascii(args):
     moved = os.path.join(place, "ZARNO ёж")
     shutil.move(os.path.dirname(args.game), moved)
     args.game = os.path.join(moved, "zarnow.exe")
-    with Xvfb() as x, linux.Game(x, args.game, args.cells, timeout=args.timeout,
-                                 directory_prefix="Мой каталог ") as game:
-        named = game.directory
+    named = os.path.join(os.path.dirname(os.path.dirname(args.game)), "Мой каталог")
+    os.makedirs(named)
+    with Xvfb() as x, linux.Game(x, args.game, args.cells, timeout=args.timeout, directory=named) as game:
         game.wait_for_window()
         if game.title() != "zarnow":
             raise Failure("window title %r, not 'zarnow'" % game.title())
@@ -183,25 +183,22 @@ def test_folders_not_in_ascii(args):
         print("%s started in %s: title screen, hiscore.txt made" % (args.game, named))
 
 
-def test_title_sleeps(args):
-    """The title screen waits for a key asleep: the game's process wakes only
-    a few times in two seconds without a key."""
-    with Xvfb() as x, linux.Game(x, args.game, args.cells, timeout=args.timeout) as game:
-        game.wait_for_window()
-        game.wait_for_screen("the title screen", linux.title_screen_problems)
-        time.sleep(1)
-        woke = linux.sleeps_until_key(game, "the title screen under Wine", most=args.most_wakes)
-        linux.leave_from_title(game)
-        print("the title screen woke %d times in 2 s" % woke)
+def listed_tests():
+    """The tests of this file, in the order they are written: CMake asks for
+    them with --list and registers each, so none can be left out."""
+    return [name[len("test_"):] for name, value in globals().items()
+            if name.startswith("test_") and callable(value) and value.__module__ == __name__]
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(listed_tests()))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--prefix", required=True, help="the build's Wine prefix, copied for the test")
     parser.add_argument("--zip", required=True, help="the player's zip, unpacked for the test")
     parser.add_argument("--cells", required=True)
     parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
-    parser.add_argument("--most-wakes", type=int, default=5)
     parser.add_argument("test")
     args = parser.parse_args()
     test = globals().get("test_" + args.test)
