@@ -34,9 +34,9 @@ class HeldKeys {
 public:
     static constexpr int count = 128;
 
-    // A tap is kept this long: a frame and some. A key tapped on a screen
-    // that asks for no held keys (the title, the instructions) must not move
-    // the hoist when play begins.
+    // A tap is kept this long: a frame and some. The keys of a screen that
+    // asks for no held keys (the title, the instructions) are forgotten when
+    // play begins (forget_so_far), so they never move the hoist.
     static constexpr double tap_memory = 0.25;
 
     // A press of a key already down (the keyboard's auto-repeat) is no new

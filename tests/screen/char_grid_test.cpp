@@ -12,6 +12,7 @@
 #include "screen/screen.h"
 #include "tests/case_name.h"
 #include "tests/golden.h"
+#include "tests/support/grid_picture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -489,7 +490,7 @@ TEST(CharGrid, PictureHasEachGlyphInItsCellsColours) {
     grid.print("\x18", false);
     Picture picture{};
     picture.fill(99);
-    grid.render(picture);
+    render_grid(grid, picture);
     const auto expect_cell = [&](int row, int column, int code, int foreground, int background) {
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {

@@ -10,6 +10,7 @@
 #include "screen/cp437_unicode.h"
 #include "screen/typed_text.h"
 #include "tests/case_name.h"
+#include "tests/support/cp437_text.h"
 
 namespace {
 
