@@ -37,7 +37,8 @@ want=libsdl2
 [ -n "$version" ] && want="libsdl2=$version"
 # shellcheck disable=SC2086
 (cd "$sdl/source" && apt-get $opts -qq source --download-only "$want")
-orig="$(ls "$sdl/source"/libsdl2_*.orig.tar.* | head -n 1)"
+orig="$(find "$sdl/source" -maxdepth 1 -name 'libsdl2_*.orig.tar.*' | head -n 1)"
+[ -n "$orig" ] || { echo "apt-get source gave no libsdl2 source in $sdl/source" >&2; exit 1; }
 rm -rf "$sdl/src"
 mkdir -p "$sdl/src"
 tar -xf "$orig" -C "$sdl/src" --strip-components=1

@@ -7,7 +7,8 @@ set -e
 dir="$1"
 [ -f "$dir/system.reg" ] && exit 0
 mkdir -p "$dir"
-export WINEPREFIX="$(cd "$dir" && pwd)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX="$(cd "$dir" && pwd)"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's wine64 without wine32 says it cannot start the 32-bit rundll32:
 # nothing here is 32-bit.
 wineboot -i 2>"$WINEPREFIX.log" || { cat "$WINEPREFIX.log" >&2; exit 1; }
