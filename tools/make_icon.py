@@ -2,16 +2,18 @@
 """Draws the game's icon with its own font and palette: the hoist under its
 rail holding an A over the field, the road below. One picture per size a
 desktop asks for (smaller sizes show fewer cells, so that every glyph keeps
-its own pixels), a scalable SVG of the 64-pixel picture, and the same
-picture as palette indices in C++ for the window's own icon, and the web
+its own pixels), a scalable SVG of the 64-pixel picture, the same
+picture as palette indices in C++ for the window's own icon, the web
 page's icons (192 and 512 pixels, and a maskable one whose picture keeps
-inside the middle that any mask leaves).
+inside the middle that any mask leaves), and every size in one Windows
+icon for the .exe files.
 
     python3 tools/make_icon.py           # writes every file below
     python3 tools/make_icon.py --check   # fails when a committed file is not what this draws
 
 Writes packaging/icons/hicolor/NxN/apps/zarno.png, packaging/icons/hicolor/
-scalable/apps/zarno.svg, screen/sdl/window_icon.cpp and web/icons/*.png. The files are committed;
+scalable/apps/zarno.svg, screen/sdl/window_icon.cpp, web/icons/*.png and
+packaging/windows/zarno.ico. The files are committed;
 run this again only when the picture should change.
 """
 
@@ -24,6 +26,7 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICONS = os.path.join("packaging", "icons", "hicolor")
 WINDOW_ICON = os.path.join("screen", "sdl", "window_icon.cpp")
+WINDOWS_ICON = os.path.join("packaging", "windows", "zarno.ico")
 BACKGROUND = 1  # blue, as a stage's field
 
 
@@ -138,6 +141,36 @@ def png(pixels, palette, scale, border=0):
         chunk(b"IEND", b"")
 
 
+def bitmap(pixels, palette, scale):
+    """One picture of a Windows icon as a device-independent bitmap: its
+    header (twice the height, for the mask after the colours), the pixels
+    bottom row first as blue, green, red and opaque alpha, then the mask of
+    one bit a pixel, all clear (every pixel shows), each row padded to 32 bits."""
+    size = len(pixels) * scale
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colours = bytearray()
+    for y in reversed(range(size)):
+        for x in range(size):
+            red, green, blue = palette[pixels[y // scale][x // scale]]
+            colours += bytes((blue, green, red, 255))
+    mask = bytes(((size + 31) // 32) * 4 * size)
+    return header + bytes(colours) + mask
+
+
+def ico(pictures):
+    """A Windows icon of (side, image bytes) pictures: the directory, then
+    the images. 256 pixels is stored as PNG, as Windows expects; the smaller
+    sizes as bitmaps, which every version reads."""
+    directory = struct.pack("<HHH", 0, 1, len(pictures))
+    offset = len(directory) + 16 * len(pictures)
+    entries, images = b"", b""
+    for side, image in pictures:
+        entries += struct.pack("<BBBBHHII", side % 256, side % 256, 0, 0, 1, 32, len(image), offset)
+        images += image
+        offset += len(image)
+    return directory + entries + images
+
+
 def svg(pixels, palette):
     """One rectangle per run of equal pixels in a row, on the background."""
     side = len(pixels)
@@ -176,14 +209,17 @@ def window_icon(pixels):
 def outputs():
     glyphs, palette = read_font(), read_palette()
     files = {}
+    windows = []
     for size, (places, side, scale) in SIZES.items():
-        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = \
-            png(picture(glyphs, places, side), palette, scale)
+        pixels = picture(glyphs, places, side)
+        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = png(pixels, palette, scale)
+        windows.append((size, png(pixels, palette, scale) if size >= 256 else bitmap(pixels, palette, scale)))
     for name, ((places, side, scale), border) in WEB_SIZES.items():
         files[os.path.join(WEB_ICONS, name)] = png(picture(glyphs, places, side), palette, scale, border)
     scene = picture(glyphs, SCENE, 64)
     files[os.path.join(ICONS, "scalable", "apps", "zarno.svg")] = svg(scene, palette)
     files[WINDOW_ICON] = window_icon(scene)
+    files[WINDOWS_ICON] = ico(windows)
     return files
 
 

@@ -2,7 +2,8 @@
 # Builds the game with g++ and with clang (warnings are errors) and runs
 # every test: unit, headless and replay tests, the SDL backend on SDL's dummy
 # driver, the real programs under Xvfb and the web page in headless
-# Chromium; then the static checks, a bounded
+# Chromium; the Windows programs cross-built with mingw-w64 and their tests
+# under Wine (tools/windows.sh test); then the static checks, a bounded
 # run of the high-score reader's fuzzer, and the unit, headless and replay
 # tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # a packager's build, with only a compiler, CMake and SDL2 in sight; and the
@@ -29,6 +30,9 @@ for preset in dev clang; do
 done
 ctest --preset dev -j "$jobs"
 ctest --preset clang -j "$jobs"  # all but the suites labelled window, which ran above
+# Windows: the unit, headless and replay suites and the programs from the zip, under Wine (in Xvfb for the
+# programs, read back with the Linux build's screenshot reader).
+ZARNO_JOBS="$jobs" sh tools/windows.sh test build/test-g++/zarno_screen_cells
 sh tools/static_checks.sh build/test-clang++
 sh tools/check_packager_build.sh build/packager
 sh tools/check_debian_build.sh build/debian

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "screen/deadline_wait.h"
+#include "screen/program_name.h"
 #include "screen/sdl/driver.h"
 #include "screen/sdl/input.h"
 #include "screen/sdl/sdl_screen.h"
@@ -33,6 +34,9 @@ bool SdlBackend::open(bool full_screen) {
     // should still end it the usual way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The game's main is its own, not SDL's (which SDL wants on Windows to
+    // set the program up before SDL starts); nothing is left for it to do.
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     sdl_up_ = true;
     // With no display to reach SDL still comes up, on a driver that draws
@@ -41,7 +45,7 @@ bool SdlBackend::open(bool full_screen) {
         SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
         return false;
     }
-    if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
+    if (!video_.open(full_screen, program_name())) return false;
     x11_ = X11Connection::of(video_.window());
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "path %s\n", video_.path().c_str());
@@ -59,7 +63,7 @@ void SdlBackend::open_controllers() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         controllers_up_ = true;
     } else {
-        std::fprintf(stderr, "%s: no game controllers: %s\n", program_invocation_short_name, SDL_GetError());
+        std::fprintf(stderr, "%s: no game controllers: %s\n", program_name().c_str(), SDL_GetError());
     }
 }
 
@@ -276,7 +280,7 @@ void open_sdl_display(bool full_screen) {
     display = std::make_unique<SdlBackend>();
     if (!display->open(full_screen)) {
         // Nothing can be played without a display; say why and leave.
-        std::fprintf(stderr, "%s: cannot open the display: %s\n", program_invocation_short_name, SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", program_name().c_str(), SDL_GetError());
         display->close();
         std::exit(1);
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screen/program_name.h"
+
 std::optional<PadControl> pad_control_of(SDL_GameControllerButton button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadControl::dpad_up;
@@ -59,14 +61,14 @@ void SdlControllers::joystick_added(int device_index) const {
     if (SDL_IsGameController(device_index)) return;
     const char* name = SDL_JoystickNameForIndex(device_index);
     std::fprintf(stderr, "%s: no controller mapping for \"%s\", ignored (SDL_GAMECONTROLLERCONFIG can give one)\n",
-                 program_invocation_short_name, name ? name : "?");
+                 program_name().c_str(), name ? name : "?");
 }
 
 KeyChanges SdlControllers::added(int device_index) {
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) {
-        std::fprintf(stderr, "%s: cannot open controller %d, ignored: %s\n", program_invocation_short_name,
-                     device_index, SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open controller %d, ignored: %s\n", program_name().c_str(), device_index,
+                     SDL_GetError());
         return {};
     }
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));

@@ -288,6 +288,7 @@ class Game:
         self.timeout = timeout
         self.extra_env = env or {}
         self.stderr_path = stderr_path  # a file for what the program writes to stderr
+        self.arguments = []  # after the program, on its command line
         self.errors = None
         self.process = None
         self.window = None
@@ -308,8 +309,8 @@ class Game:
         # A file, not a pipe: a program that writes much must never block on it.
         stderr = open(self.stderr_path, "wb") if self.stderr_path else tempfile.TemporaryFile()
         self.started = time.monotonic()
-        self.process = subprocess.Popen([self.program], cwd=self.directory, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=stderr, start_new_session=True)
+        self.process = subprocess.Popen([self.program] + self.arguments, cwd=self.directory, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
         self.errors = None if self.stderr_path else stderr
         if self.stderr_path:
             stderr.close()
