@@ -14,6 +14,8 @@
 
 #include "screen/sdl/audio.h"
 #include "screen/sdl/controller.h"
+#include "screen/sdl/controller_settings.h"
+#include "screen/sdl/display_start.h"
 #include "screen/sdl/driver.h"
 #include "screen/sdl/input.h"
 #include "screen/sdl/sdl_screen.h"
@@ -94,10 +96,10 @@ bool SdlBackend::open(bool full_screen) {
     // should still end it the usual way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(0) != 0) return false;
     sdl_up_ = true;
-    // With no display to reach SDL still comes up, on a driver that draws
-    // into memory: a game nobody can see must not go on running.
+    if (!start_sdl_video()) return false;
+    // A game nobody can see must not go on running.
     if (!driver_shows_screen(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
         SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
         return false;
@@ -121,6 +123,7 @@ bool SdlBackend::open(bool full_screen) {
 // After the first picture: it need not wait for the controllers. Controllers
 // already plugged in arrive as events, as later ones do.
 void SdlBackend::open_controllers() {
+    guard_controller_settings(program_invocation_short_name);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         controllers_up_ = true;
     } else {

@@ -6,8 +6,9 @@
 #include <string_view>
 
 namespace {
-// SDL's drivers without a screen: one draws nowhere, one into memory.
-constexpr std::array<std::string_view, 2> unseen_drivers{"dummy", "offscreen"};
+// SDL's drivers without a screen: two draw nowhere, one into memory.
+// "evdev" is the one that draws nowhere with the console's input devices.
+constexpr std::array<std::string_view, 3> unseen_drivers{"dummy", "evdev", "offscreen"};
 
 bool same_name(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -35,12 +36,15 @@ bool driver_shows_screen(const char* driver, const char* asked) {
     return !unseen || (asked != nullptr && names(asked, driver));
 }
 
-std::string no_screen_reason(const char* display, const char* wayland_display) {
-    std::string reason = display == nullptr ? "DISPLAY is not set"
-                         : *display == '\0' ? "DISPLAY is empty"
-                                            : "no X server answers at DISPLAY=" + std::string{display};
+std::string no_screen_reason(const char* display, const char* wayland_display, const std::string& x_problem,
+                             const std::string& wayland_problem) {
+    std::string reason = display == nullptr   ? "DISPLAY is not set"
+                         : *display == '\0'   ? "DISPLAY is empty"
+                         : !x_problem.empty() ? x_problem
+                                              : "no X server answers at DISPLAY=" + std::string{display};
     if (set(wayland_display)) {
         reason += ", and no Wayland compositor at WAYLAND_DISPLAY=" + std::string{wayland_display};
+        if (!wayland_problem.empty()) reason += " (" + wayland_problem + ")";
     }
     return reason;
 }

@@ -12,5 +12,7 @@
 bool driver_shows_screen(const char* driver, const char* asked);
 
 // Why no screen opened, for the line the program leaves with: from DISPLAY
-// and WAYLAND_DISPLAY, null when unset.
-std::string no_screen_reason(const char* display, const char* wayland_display);
+// and WAYLAND_DISPLAY (null when unset), and what was found wrong with
+// each (display_probe.h; empty when nothing more is known).
+std::string no_screen_reason(const char* display, const char* wayland_display, const std::string& x_problem = {},
+                             const std::string& wayland_problem = {});

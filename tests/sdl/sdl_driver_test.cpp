@@ -28,6 +28,8 @@ const DriverCase driver_cases[] = {
     {"offscreen", "off", false},
     {"offscreen", "offscreens", false},
     {"dummy", "offscreen", false},
+    {"evdev", nullptr, false},
+    {"evdev", "evdev", true},
     {nullptr, nullptr, false},
 };
 
@@ -44,6 +46,13 @@ TEST(SdlDriver, ReasonNamesWhatWasTried) {
     EXPECT_EQ(no_screen_reason(":987", ""), "no X server answers at DISPLAY=:987");
     EXPECT_EQ(no_screen_reason(nullptr, "wayland-3"),
               "DISPLAY is not set, and no Wayland compositor at WAYLAND_DISPLAY=wayland-3");
+    // What looking at the sockets found, where it found something.
+    EXPECT_EQ(
+        no_screen_reason(":5", nullptr, "no connection to the X server at DISPLAY=:5 can be made: Too many open files"),
+        "no connection to the X server at DISPLAY=:5 can be made: Too many open files");
+    EXPECT_EQ(no_screen_reason(nullptr, "w-1", "", "it hung up"),
+              "DISPLAY is not set, and no Wayland compositor at WAYLAND_DISPLAY=w-1 (it hung up)");
+    EXPECT_EQ(no_screen_reason("", nullptr, "ignored", "ignored"), "DISPLAY is empty");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ screen, goes to stderr.
 import argparse
 import os
 import sys
+import tempfile
 import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, hoist_of, items_of, letter_colour,
@@ -681,6 +682,62 @@ def test_full_screen_4k(args):
     """zarno on a 3840x2160 screen under a window manager: factor 9, bars
     left and right."""
     scaled_play(args, 3840, 2160, full_screen=True)
+
+
+def controller_setting_refused(args, variable, make, said):
+    """A controller setting that SDL would block on before the title (made
+    by make(scratch directory), a path): the title shows cell-exact, Escape
+    ends the program at once with code 0, and stderr holds one line, naming
+    the setting and saying why it was left out."""
+    with tempfile.TemporaryDirectory() as scratch, Xvfb() as x:
+        path = make(scratch)
+        errors = os.path.join(scratch, "stderr")
+        with Game(x, args.game, args.cells, timeout=args.timeout, env={variable: path, "SDL_AUDIODRIVER": "dummy"},
+                  stderr_path=errors) as game:
+            # A start takes a fraction of a second; what SDL would spend on
+            # the setting takes it well over these.
+            game.wait_for_window()
+            game.wait_for_screen("the title screen", title_screen_problems, timeout=10)
+            game.key("Escape")
+            code = game.wait_for_exit(timeout=8)
+            if code != 0:
+                raise Failure("exit code %d after Escape on the title screen" % code)
+        with open(errors, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        if len(lines) != 1 or not lines[0].startswith("zarnow: %s" % variable) or path not in lines[0] or \
+                said not in lines[0]:
+            raise Failure("stderr %r is not one line naming %s=%s and saying %r" % (lines, variable, path, said))
+        print("%s=%s: title shown, Escape ended it; said %r" % (variable, path, lines[0]))
+
+
+def fifo(scratch):
+    path = os.path.join(scratch, "fifo")
+    os.mkfifo(path)
+    return path
+
+
+def huge_mapping_file(scratch):
+    """50,000 controller mappings: SDL takes some 20 s over them."""
+    path = os.path.join(scratch, "mappings.txt")
+    with open(path, "w") as f:
+        f.writelines("03000000%024x,Pad %d,a:b0,platform:Linux,\n" % (i, i) for i in range(50000))
+    return path
+
+
+def test_controller_mappings_fifo(args):
+    """SDL_GAMECONTROLLERCONFIG_FILE naming a FIFO nobody writes to."""
+    controller_setting_refused(args, "SDL_GAMECONTROLLERCONFIG_FILE", fifo, "is not a regular file")
+
+
+def test_controller_mappings_huge(args):
+    """SDL_GAMECONTROLLERCONFIG_FILE naming a file of 50,000 mappings."""
+    controller_setting_refused(args, "SDL_GAMECONTROLLERCONFIG_FILE", huge_mapping_file,
+                               "more than any list of controller mappings")
+
+
+def test_controller_device_fifo(args):
+    """SDL_JOYSTICK_DEVICE naming a FIFO nobody writes to."""
+    controller_setting_refused(args, "SDL_JOYSTICK_DEVICE", fifo, "names what is no device")
 
 
 def main():
