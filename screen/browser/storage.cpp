@@ -1,6 +1,5 @@
 #include "screen/browser/storage.h"
 
-#include <emscripten.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,40 +7,12 @@
 
 namespace {
 
-// Each byte of a file as one character of a string, so the text stored is
-// byte-exact whatever the file holds.
-EM_JS(int, stored_length, (const char* name), {
-    try {
-        const text = window.localStorage.getItem("zarno/" + UTF8ToString(name));
-        return text == null ? -1 : text.length;
-    } catch (e) {
-        if (!Module.zarnoStorageWarned) {
-            Module.zarnoStorageWarned = true;
-            console.warn("ZARNO: no browser storage (" + e.name + "): playing with the best score of 1000, not kept");
-        }
-        return -2;
-    }
-});
-
-EM_JS(void, read_stored, (const char* name, char* out), {
-    const text = window.localStorage.getItem("zarno/" + UTF8ToString(name)) || "";
-    for (let i = 0; i < text.length; ++i) HEAPU8[out + i] = text.charCodeAt(i) & 255;
-});
-
-EM_JS(void, store, (const char* name, const char* bytes, int length), {
-    let text = "";
-    for (let i = 0; i < length; i += 4096)
-        text += String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(length, i + 4096)));
-    try {
-        window.localStorage.setItem("zarno/" + UTF8ToString(name), text);
-    } catch (e) {
-        if (!Module.zarnoStorageWarned) {
-            Module.zarnoStorageWarned = true;
-            console.warn("ZARNO: the browser storage refused " + UTF8ToString(name) + " (" + e.name +
-                         "): the best score will not be kept");
-        }
-    }
-});
+// The browser's storage, in storage.js.
+extern "C" {
+int zarno_stored_length(const char* name);
+void zarno_read_stored(const char* name, char* out);
+void zarno_store(const char* name, const char* bytes, int length);
+}
 
 // Plain stdio: the streams library would add a third to the page's size.
 std::optional<std::string> read_file(const std::string& name) {
@@ -69,10 +40,10 @@ BrowserFiles::BrowserFiles(std::vector<std::string> names) {
 
 void BrowserFiles::restore() {
     for (Kept& file : files_) {
-        const int length = stored_length(file.name.c_str());
+        const int length = zarno_stored_length(file.name.c_str());
         if (length < 0) continue;
         std::string contents(static_cast<std::size_t>(length), '\0');
-        read_stored(file.name.c_str(), contents.data());
+        zarno_read_stored(file.name.c_str(), contents.data());
         write_file(file.name, contents);
         file.contents = std::move(contents);
         file.present = true;
@@ -95,7 +66,7 @@ void BrowserFiles::write_through() {
         file.stamp = stamp;
         std::optional<std::string> now = read_file(file.name);
         if (!now || (file.present && *now == file.contents)) continue;
-        store(file.name.c_str(), now->data(), static_cast<int>(now->size()));
+        zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()));
         file.contents = std::move(*now);
         file.present = true;
     }

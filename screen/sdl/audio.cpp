@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/bell_tone.h"
+
 namespace {
-constexpr int tone_hz = 1000;
-constexpr int tone_ms = 250;
-constexpr std::int16_t level = 6000;         // a square wave is loud; keep it modest
-constexpr double most_queued_seconds = 2.0;  // a print of many bells does not pile up forever
+constexpr auto level = static_cast<std::int16_t>(bell_level * 32768);
 }  // namespace
 
 bool SdlBell::try_open() {
@@ -32,10 +31,10 @@ bool SdlBell::try_open() {
 void SdlBell::ring() {
     ++rung_;
     if (!try_open()) return;
-    const int samples = rate_ * tone_ms / 1000;
-    if (SDL_GetQueuedAudioSize(device_) > most_queued_seconds * rate_ * sizeof(std::int16_t)) return;
+    const int samples = rate_ * bell_tone_ms / 1000;
+    if (SDL_GetQueuedAudioSize(device_) > bell_most_queued_seconds * rate_ * sizeof(std::int16_t)) return;
     std::vector<std::int16_t> tone(static_cast<std::size_t>(samples));
-    const int half_period = rate_ / tone_hz / 2;
+    const int half_period = rate_ / bell_tone_hz / 2;
     for (int i = 0; i < samples; ++i) tone[static_cast<std::size_t>(i)] = (i / half_period) % 2 ? -level : level;
     if (SDL_QueueAudio(device_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(std::int16_t))) == 0) ++sounded_;
 }

@@ -1,5 +1,5 @@
-// The bell of code 7: a 1000 Hz tone of 250 ms queued on SDL audio, so the
-// game goes on while it sounds. The audio device is opened at the first
+// The bell of code 7 (screen/bell_tone.h) queued on SDL audio, so the game
+// goes on while it sounds. The audio device is opened at the first
 // bell, not at start-up; without one the bell is silent.
 #pragma once
 
@@ -12,7 +12,6 @@ public:
     void close();
     int rung() const { return rung_; }        // bells asked for
     int sounded() const { return sounded_; }  // bells queued on a device
-    bool open() const { return device_ != 0; }
 
 private:
     bool try_open();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "screen/deadline_wait.h"
 #include "screen/sdl/audio.h"
 #include "screen/sdl/controller.h"
 #include "screen/sdl/controller_settings.h"
@@ -21,6 +22,7 @@
 #include "screen/sdl/sdl_screen.h"
 #include "screen/sdl/video.h"
 #include "screen/sdl/x11_wait.h"
+#include "screen/services_host.h"
 
 namespace {
 
@@ -110,11 +112,7 @@ bool SdlBackend::open(bool full_screen) {
     std::fprintf(stderr, "path %s\n", video_.path().c_str());
 #endif
     SDL_StartTextInput();
-    services_.backend = this;
-    // The game seeds its random numbers before it opens the display: the
-    // seeded generator comes along, and the one left behind stays usable.
-    services_.random = std::exchange(services().random, std::make_unique<StandardRandom>());
-    install_services(&services_);
+    host_services(services_, *this);
     present();
     open_controllers();
     return true;
@@ -287,26 +285,25 @@ void SdlBackend::wait_until(double deadline) {
 #endif
     drain();
     present_if_due();
-    for (;;) {
-        const double t = now();
-        // SDL waits in whole milliseconds: the wait is rounded to the nearest
-        // one, so a pause is one wake-up and on time on average.
-        if (t >= deadline - 0.0005) break;
+    wait_for_deadline(
+        deadline, [this] { return now(); },
         // A change that came too soon after the last present is shown once
         // the display has refreshed.
-        const double wake = changed() && video_.is_open() ? std::min(deadline, next_present()) : deadline;
-        const int milliseconds = std::max(1, static_cast<int>(std::lround((wake - t) * 1000)));
-        if (x11_) {
-            x11_wait(milliseconds);
-        } else {
-            SDL_Event event;
-            const bool got = SDL_WaitEventTimeout(&event, milliseconds);
-            last_pump_ = now();
-            if (got) handle(event);
-        }
-        drain();
-        present_if_due();
-    }
+        [this](double end) { return changed() && video_.is_open() ? next_present() : end; },
+        [this](int milliseconds) {
+            if (x11_) {
+                x11_wait(milliseconds);
+            } else {
+                SDL_Event event;
+                const bool got = SDL_WaitEventTimeout(&event, milliseconds);
+                last_pump_ = now();
+                if (got) handle(event);
+            }
+        },
+        [this] {
+            drain();
+            present_if_due();
+        });
     asked_since_pause_ = false;
 }
 

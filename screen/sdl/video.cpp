@@ -4,18 +4,12 @@
 #include <array>
 
 #include "screen/letterbox.h"
-#include "screen/palette.h"
+#include "screen/pixels.h"
 #include "screen/sdl/window_icon.h"
-#include "screen/sdl/x11_wm.h"
 #include "screen/software_rasteriser.h"
 
 namespace {
-// argb_of for every index, looked up once per pixel.
-constexpr std::array<std::uint32_t, 256> argb_table = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = argb_of(static_cast<std::uint8_t>(i));
-    return table;
-}();
+constexpr PixelTable argb_table = pixel_table(argb8888);
 
 // The game's icon on the window itself, for task bars and window switchers
 // on desktops that show no menu entry of it.
@@ -73,7 +67,8 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     // Hidden until the renderer exists, so that a renderer that needs another
     // kind of window does not map it twice.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(title.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h, flags);
+    const SDL_Rect place = placement_.windowed();
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
     set_window_icon(window_);
@@ -82,16 +77,11 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     const bool renderer_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (!renderer_named) x11_ = X11Picture::of(window_);
     if (!x11_ && !open_renderer(renderer_named)) return false;
-    indices_ = std::make_unique<Picture>();
-    shown_valid_ = false;
+    shown_.forget();
     update_refresh_interval();
     SDL_ShowWindow(window_);
-    manager_makes_full_ = window_manager_makes_full_screen(window_);
-    settles_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-    if (full_screen) {
-        full_ = true;
-        apply_wanted();
-    }
+    placement_.attach(window_, full_screen);
+    if (full_screen) update_refresh_interval();
     return true;
 }
 
@@ -140,157 +130,28 @@ void SdlVideo::update_refresh_interval() {
     refresh_interval_ = 1.0 / (rate > 0 ? rate : 60);
 }
 
-namespace {
-// How long the window must stay quiet after a change before it is checked:
-// a window manager answers a request within a few milliseconds.
-constexpr double settle_quiet = 0.15;
-// A window manager that keeps refusing is not asked again and again.
-constexpr int settle_attempts = 4;
-}  // namespace
-
 void SdlVideo::toggle_full_screen(double now) {
-    full_ = !full_;
-    attempts_ = 0;
-    apply_wanted();
-    changing_ = settles_;
-    settle_at_ = now + settle_quiet;
-}
-
-SDL_Rect SdlVideo::display_bounds() const {
-    SDL_Rect bounds{0, 0, picture_width, picture_height};
-    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
-    return bounds;
-}
-
-// Desktop full screen, never a mode switch. Where a window manager makes
-// windows full screen, the window only asks it to; without one nothing
-// would act on that request, and the window takes the display's bounds
-// itself. Back in the window it gets its remembered size and place. Each
-// SDL call waits a moment for the change it asks for, so nothing already
-// true is asked for again.
-void SdlVideo::apply_wanted() {
-    ++attempts_;
-    if (full_ && manager_makes_full_) {
-        // Asked again (the first request came to nothing): off and on, or
-        // SDL would see nothing to do.
-        if (attempts_ > 1) SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-        if (manager_makes_full_) SDL_SetWindowFullscreen(window_, 0);
-        const SDL_Rect want = full_ ? display_bounds() : windowed_;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        if (w != want.w || h != want.h) SDL_SetWindowSize(window_, want.w, want.h);
-        if (!full_ && SDL_WINDOWPOS_ISCENTERED(want.x)) {
-            SDL_SetWindowPosition(window_, want.x, want.y);
-        } else if (!in_wanted_place()) {
-            place_inside(want.x, want.y);
-        }
-    }
+    placement_.toggle(now);
     update_refresh_interval();
 }
 
-// Puts the window's inside at x, y. SDL moves the frame to that place less
-// the frame's edges as it last heard of them, and the window manager puts
-// the inside within its frame: just after full screen, which has no frame,
-// SDL still counts none, so the difference is made up here.
-void SdlVideo::place_inside(int x, int y) {
-    int top = 0, left = 0;
-    SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
-    SDL_SetWindowPosition(window_, x - frame_left_ + left, y - frame_top_ + top);
-}
-
-// Whether the window's inside stands where the wanted state puts it, as the
-// window events told SDL.
-bool SdlVideo::in_wanted_place() const {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
-    if (full_) {
-        const SDL_Rect bounds = display_bounds();
-        return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
-    }
-    if (w != windowed_.w || h != windowed_.h) return false;
-    return SDL_WINDOWPOS_ISCENTERED(windowed_.x) || (x == windowed_.x && y == windowed_.y);
-}
-
-void SdlVideo::window_event(const SDL_WindowEvent& event, double now) {
-    if (event.event != SDL_WINDOWEVENT_MOVED && event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
-    // Full screen stays full screen: whatever moved the window, it is
-    // checked once things are quiet.
-    if (changing_ || full_) {
-        changing_ = settles_;
-        settle_at_ = now + settle_quiet;
-        return;
-    }
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        windowed_.w = event.data1;
-        windowed_.h = event.data2;
-    } else {
-        learn_place(event.data1, event.data2);
-    }
-}
-
-void SdlVideo::learn_place(int x, int y) {
-    windowed_.x = x;
-    windowed_.y = y;
-    SDL_GetWindowBordersSize(window_, &frame_top_, &frame_left_, nullptr, nullptr);
-}
-
 bool SdlVideo::settle(double now) {
-    if (!changing_ || now < settle_at_) return false;
-    if (in_wanted_place() || attempts_ >= settle_attempts) {
-        changing_ = false;
-        // A window that has not been moved since it opened stays where the
-        // window manager centred it.
-        if (!full_ && SDL_WINDOWPOS_ISCENTERED(windowed_.x)) {
-            int x = 0, y = 0;
-            SDL_GetWindowPosition(window_, &x, &y);
-            learn_place(x, y);
-        }
-        return false;
-    }
-    apply_wanted();
-    settle_at_ = now + settle_quiet;
+    if (!placement_.settle(now)) return false;
+    update_refresh_interval();
     return true;
 }
 
 void SdlVideo::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
-// Draws the cells that differ from what the window shows into the picture
-// of indices; returns where they are.
-ChangedRows SdlVideo::draw_changed_cells(const CharGrid& grid) {
-    ChangedRows changed;
-    for (int row = 1; row <= grid_rows; ++row) {
-        RowSpan& span = changed[static_cast<std::size_t>(row - 1)];
-        for (int column = 1; column <= grid_columns; ++column) {
-            Cell& shown =
-                shown_[static_cast<std::size_t>(row - 1) * grid_columns + static_cast<std::size_t>(column - 1)];
-            const Cell& cell = grid.cell(row, column);
-            if (shown_valid_ && shown == cell) continue;
-            shown = cell;
-            grid.render_cell(row, column, *indices_);
-            span.first = std::min(span.first, column);
-            span.last = std::max(span.last, column);
-        }
-    }
-    shown_valid_ = true;
-    return changed;
-}
-
 // Through the renderer: the rows that changed become colours in the
 // texture, which is scaled into the whole window.
 void SdlVideo::present_rendered(const ChangedRows& changed) {
-    int first = grid_rows + 1, last = 0;
-    for (int row = 1; row <= grid_rows; ++row) {
-        if (changed[static_cast<std::size_t>(row - 1)].empty()) continue;
-        first = std::min(first, row);
-        last = std::max(last, row);
-    }
-    if (last > 0) {
+    const std::vector<ChangedBand> bands = changed_bands(changed);
+    if (!bands.empty()) {
+        const int first = bands.front().first, last = bands.back().last;
         const std::size_t begin = static_cast<std::size_t>(first - 1) * 8 * picture_width;
         const std::size_t end = static_cast<std::size_t>(last) * 8 * picture_width;
-        for (std::size_t i = begin; i < end; ++i) colours_[i] = argb_table[(*indices_)[i]];
+        for (std::size_t i = begin; i < end; ++i) colours_[i] = argb_table[shown_.indices()[i]];
         const SDL_Rect rows{0, (first - 1) * 8, picture_width, (last - first + 1) * 8};
         SDL_UpdateTexture(texture_, &rows, &colours_[begin], picture_width * 4);
     }
@@ -306,11 +167,11 @@ void SdlVideo::present_rendered(const ChangedRows& changed) {
 }
 
 void SdlVideo::present(const CharGrid& grid, bool whole) {
-    const ChangedRows changed = draw_changed_cells(grid);
+    const ChangedRows changed = shown_.update(grid);
     if (x11_) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        x11_->present(*indices_, changed, whole, w, h);
+        x11_->present(shown_.indices(), changed, whole, w, h);
     } else {
         present_rendered(changed);
     }

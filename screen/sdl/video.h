@@ -6,13 +6,13 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "screen/char_grid.h"
+#include "screen/picture_cache.h"
+#include "screen/sdl/full_screen_settle.h"
 #include "screen/sdl/x11_picture.h"
 
 // Where the picture goes in an output of this many pixels, as an SDL
@@ -32,19 +32,15 @@ public:
 
     // Alt+Enter: the other of window and full screen is wanted from now on.
     void toggle_full_screen(double now);
-    // Learns where the window is while it is settled in the window. A move
-    // or resize during a change puts off the check that it has settled; one
-    // in full screen starts such a check.
-    void window_event(const SDL_WindowEvent& event, double now);
-    // Once a change has been quiet for a moment, puts the window where the
-    // wanted state says if the window manager (or a quick run of changes)
-    // left it elsewhere. True when it changed something: the whole picture
-    // and its bars are to be drawn again.
+    // Where the window is, for the full-screen settle (full_screen_settle.h).
+    void window_event(const SDL_WindowEvent& event, double now) { placement_.window_event(event, now); }
+    // Puts the window where the wanted state says once a change has been
+    // quiet; true when the whole picture and its bars are to be drawn again.
     bool settle(double now);
     // Whether full screen is wanted (the window may still be on its way).
-    bool full_screen() const { return full_; }
+    bool full_screen() const { return placement_.full_screen(); }
     // When settle next has something to check (infinity: nothing).
-    double settle_due() const { return changing_ ? settle_at_ : std::numeric_limits<double>::infinity(); }
+    double settle_due() const { return placement_.settle_due(); }
     void hide_pointer();
     // Draws the cells that changed since the last present and shows them;
     // whole when the window's contents were lost (exposed, resized) and
@@ -58,43 +54,17 @@ public:
     std::string path() const;
 
 private:
-    SDL_Rect display_bounds() const;
-    bool in_wanted_place() const;
-    void place_inside(int x, int y);
-    void learn_place(int x, int y);
-    void apply_wanted();
     bool open_renderer(bool named);
-    ChangedRows draw_changed_cells(const CharGrid& grid);
     void present_rendered(const ChangedRows& changed);
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<X11Picture> x11_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    // What the window shows: the cells it was drawn from and their pixels as
-    // palette indices (and, for the renderer, as colours).
-    std::array<Cell, std::size_t{grid_columns} * grid_rows> shown_{};
-    bool shown_valid_ = false;
-    std::unique_ptr<Picture> indices_;
+    // What the window shows, as palette indices beside the cells they were
+    // drawn from, and (for the renderer) as colours.
+    PictureCache shown_;
     std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
-    // The wanted state, kept here: the window's own flags, place and size
-    // lag behind while the window manager works on a change, and include or
-    // leave out its frame depending on when they are read.
-    bool full_ = false;
-    // Where the window goes back to: the place and size of its inside (the
-    // frame a window manager draws round it comes on top). Learnt only
-    // while the window is windowed and no change is under way; centred
-    // until the window is first seen in the window, settled.
-    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
-    int frame_top_ = 0, frame_left_ = 0;  // the frame's edges round that place
-    // Off when no window manager acts on a full-screen request.
-    bool manager_makes_full_ = true;
-    // On X, where the window's place is the client's to ask for and the
-    // window manager's to grant, changes are checked; elsewhere the display
-    // places full-screen windows itself.
-    bool settles_ = false;
-    bool changing_ = false;  // a change is under way: settle checks it
-    int attempts_ = 0;       // times the wanted state was applied for this change
-    double settle_at_ = 0;   // when to check, once the window events are quiet
+    FullScreenSettle placement_;
 };

@@ -6,10 +6,7 @@
 #endif
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#include "screen/palette.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -18,16 +15,6 @@ namespace {
 Display* as_display(void* d) { return static_cast<Display*>(d); }
 GC as_gc(void* gc) { return static_cast<GC>(gc); }
 XImage* as_image(void* image) { return static_cast<XImage*>(image); }
-
-// A colour channel of 8 bits placed into a true-colour visual's mask.
-std::uint32_t channel(std::uint8_t value, unsigned long mask) {
-    const auto m = static_cast<std::uint32_t>(mask);
-    if (m == 0) return 0;
-    const int shift = std::countr_zero(m);
-    const int bits = std::popcount(m);
-    const std::uint32_t v = bits >= 8 ? std::uint32_t{value} << (bits - 8) : std::uint32_t{value} >> (8 - bits);
-    return (v << shift) & m;
-}
 
 }  // namespace
 
@@ -49,13 +36,9 @@ std::unique_ptr<X11Picture> X11Picture::of(SDL_Window* window) {
     picture->window_ = info.info.x11.window;
     picture->visual_ = visual;
     picture->depth_ = attributes.depth;
-    for (int i = 0; i < 256; ++i) {
-        const std::uint32_t argb = argb_of(static_cast<std::uint8_t>(i));
-        picture->pixel_of_[static_cast<std::size_t>(i)] =
-            channel(static_cast<std::uint8_t>(argb >> 16), visual->red_mask) |
-            channel(static_cast<std::uint8_t>(argb >> 8), visual->green_mask) |
-            channel(static_cast<std::uint8_t>(argb), visual->blue_mask);
-    }
+    picture->pixel_of_ =
+        pixel_table({static_cast<std::uint32_t>(visual->red_mask), static_cast<std::uint32_t>(visual->green_mask),
+                     static_cast<std::uint32_t>(visual->blue_mask), 0});
     XGCValues values;
     values.graphics_exposures = False;
     values.foreground = 0;  // black in every such visual

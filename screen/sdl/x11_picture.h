@@ -14,15 +14,8 @@
 
 #include "screen/char_grid.h"
 #include "screen/letterbox.h"
-
-// The columns of one grid row that changed, first..last (1-based); none
-// when first > last.
-struct RowSpan {
-    int first = grid_columns + 1;
-    int last = 0;
-    bool empty() const { return first > last; }
-};
-using ChangedRows = std::array<RowSpan, grid_rows>;
+#include "screen/picture_cache.h"
+#include "screen/pixels.h"
 
 class X11Picture {
 public:
@@ -50,7 +43,7 @@ private:
     void* gc_ = nullptr;
     void* image_ = nullptr;  // one cell row at the current factor, over band_
     int depth_ = 0;
-    std::array<std::uint32_t, 256> pixel_of_{};  // X pixel value of each palette index
+    PixelTable pixel_of_{};  // X pixel value of each palette index
     std::vector<std::uint32_t> band_;
     Letterbox box_{};
     bool placed_ = false;
