@@ -33,6 +33,15 @@ constexpr double pump_interval = 0.001;
 constexpr double focus_settle_time = 0.25;
 constexpr double controller_pump_interval = 0.025;
 constexpr double hot_plug_pump_interval = 1.0;
+// How often a key wait looks for news where SDL cannot sleep until the
+// display sends some but reads the input devices when pumped (see
+// DriverInput): 10 looks a second (a look costs some 70 us there), a key
+// seen within 100 ms.
+constexpr int key_look_ms = 100;
+// Where the driver has no input of its own, a key can come only from a
+// controller (pumped for as controllers need, see forced_pump_at) or from
+// another thread's SDL_PushEvent: one look a second.
+constexpr int quiet_look_ms = 1000;
 
 class SdlBackend final : public Backend {
 public:
@@ -58,6 +67,11 @@ private:
     void pump();
     void pump_now(bool settling = false);
     bool x11_wait(int milliseconds);
+    // Sleeps through SDL for up to the milliseconds (-1: no time-out), or
+    // until an event comes; where SDL's own wait would look for events
+    // every millisecond, sleeps instead for up to look_ms (or, on a driver
+    // without input, quiet_look_ms) and pumps then.
+    void sdl_sleep(int milliseconds, int look_ms);
     void sleep_for_news(double wake);
     void drain();
     bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
@@ -78,6 +92,7 @@ private:
     SdlControllers controllers_;
     bool controllers_up_ = false;
     std::optional<X11Connection> x11_;
+    DriverInput input_ = DriverInput::none;  // how the video driver's input reaches SDL
     bool sdl_up_ = false;
     bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
     bool asked_since_pause_ = false;
@@ -108,6 +123,7 @@ bool SdlBackend::open(bool full_screen) {
     }
     if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
     x11_ = X11Connection::of(video_.window());
+    input_ = driver_input(SDL_GetCurrentVideoDriver());
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "path %s\n", video_.path().c_str());
 #endif
@@ -199,11 +215,27 @@ void SdlBackend::drain() {
 }
 
 // settling: the pump SDL's focus handling awaited, after which none is due.
+// That handling is X's: elsewhere no pump is awaited.
 void SdlBackend::pump_now(bool settling) {
     SDL_PumpEvents();
     last_pump_ = now();
     pump_due_ = false;
-    settle_pump_ = settling ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
+    settle_pump_ = settling || !x11_ ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
+}
+
+void SdlBackend::sdl_sleep(int milliseconds, int look_ms) {
+    // SDL's wait also looks every millisecond while a joystick is there.
+    const bool joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
+    if (input_ == DriverInput::waits && !joysticks) {
+        SDL_Event event;
+        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
+        last_pump_ = now();
+        if (got) handle(event);
+        return;
+    }
+    if (input_ == DriverInput::none) look_ms = std::max(look_ms, quiet_look_ms);
+    SDL_Delay(static_cast<Uint32>(milliseconds < 0 ? look_ms : std::min(milliseconds, look_ms)));
+    pump_now();
 }
 
 void SdlBackend::pump() {
@@ -291,13 +323,11 @@ void SdlBackend::wait_until(double deadline) {
         // the display has refreshed.
         [this](double end) { return changed() && video_.is_open() ? next_present() : end; },
         [this](int milliseconds) {
+            // A pause needs no news before it ends: the next frame asks.
             if (x11_) {
                 x11_wait(milliseconds);
             } else {
-                SDL_Event event;
-                const bool got = SDL_WaitEventTimeout(&event, milliseconds);
-                last_pump_ = now();
-                if (got) handle(event);
+                sdl_sleep(milliseconds, milliseconds);
             }
         },
         [this] {
@@ -329,10 +359,8 @@ void SdlBackend::sleep_for_news(double wake) {
     const double t = now();
     const int milliseconds = std::isinf(wake) ? -1 : std::max(0, static_cast<int>(std::ceil((wake - t) * 1000)));
     if (!x11_) {
-        SDL_Event event;
-        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
-        last_pump_ = now();
-        if (got) handle(event);
+        sdl_sleep(milliseconds, key_look_ms);
+        if (now() >= forced_pump_at()) forced_pump();
         return;
     }
     const bool news = pump_due_ || x11_->wait(milliseconds);

@@ -27,6 +27,9 @@ bool names(std::string_view list, std::string_view driver) {
     }
 }
 
+// SDL's drivers whose event wait sleeps on the display's connection.
+constexpr std::array<std::string_view, 4> sleeping_drivers{"cocoa", "wayland", "windows", "x11"};
+
 bool set(const char* variable) { return variable != nullptr && *variable != '\0'; }
 }  // namespace
 
@@ -34,6 +37,15 @@ bool driver_shows_screen(const char* driver, const char* asked) {
     if (driver == nullptr) return false;
     const bool unseen = std::ranges::any_of(unseen_drivers, [&](std::string_view d) { return same_name(d, driver); });
     return !unseen || (asked != nullptr && names(asked, driver));
+}
+
+DriverInput driver_input(const char* driver) {
+    if (driver == nullptr) return DriverInput::none;
+    const auto is = [&](std::string_view d) { return same_name(d, driver); };
+    if (std::ranges::any_of(sleeping_drivers, is)) return DriverInput::waits;
+    // "evdev" draws nowhere, but reads the console's input devices.
+    if (is("evdev") || !std::ranges::any_of(unseen_drivers, is)) return DriverInput::read_when_pumped;
+    return DriverInput::none;
 }
 
 std::string no_screen_reason(const char* display, const char* wayland_display, const std::string& x_problem,

@@ -2,6 +2,8 @@
 // program gives when it finds none.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "screen/sdl/driver.h"
 
 namespace {
@@ -37,6 +39,24 @@ TEST(SdlDriver, OnlyDriversWithAScreenUnlessAskedFor) {
     for (const DriverCase& c : driver_cases) {
         EXPECT_EQ(driver_shows_screen(c.driver, c.asked), c.shows)
             << (c.driver ? c.driver : "no driver") << " with SDL_VIDEODRIVER=" << (c.asked ? c.asked : "(unset)");
+    }
+}
+
+TEST(SdlDriver, HowInputReachesSdl) {
+    const std::pair<const char*, DriverInput> cases[] = {
+        {"x11", DriverInput::waits},
+        {"X11", DriverInput::waits},
+        {"wayland", DriverInput::waits},
+        {"windows", DriverInput::waits},
+        {"cocoa", DriverInput::waits},
+        {"KMSDRM", DriverInput::read_when_pumped},
+        {"evdev", DriverInput::read_when_pumped},
+        {"offscreen", DriverInput::none},
+        {"dummy", DriverInput::none},
+        {nullptr, DriverInput::none},
+    };
+    for (const auto& [driver, input] : cases) {
+        EXPECT_EQ(driver_input(driver), input) << (driver ? driver : "no driver");
     }
 }
 

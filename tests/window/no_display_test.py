@@ -10,7 +10,8 @@ the display, and end with exit code 1 within 3 seconds, leaving nothing in
 its working directory. With an X server there but too few file descriptors
 to reach it, the line names that cause. Asked by name for a driver without
 a screen (SDL_VIDEODRIVER=dummy or offscreen) it must run as usual: it gets
-as far as writing hiscore.txt and is still running. Standard library only.
+as far as writing hiscore.txt, is still running, and sleeps on the title
+screen (at most 0.1% of a core) as it does on X. Standard library only.
 """
 
 import os
@@ -95,6 +96,22 @@ ASKED_FOR = [
 ]
 
 
+TITLE_SECONDS = 3  # how long the title's cost is counted
+TITLE_CPU = 0.1  # the most of a core, in percent, it may cost
+
+
+def cpu_ns(pid):
+    """Nanoseconds on a core so far, all threads of the process."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
 def environment(changes, runtime_dir):
     env = dict(os.environ)
     env.pop("WAYLAND_DISPLAY", None)
@@ -159,8 +176,13 @@ def asked_for_problems(program, changes, directory, runtime_dir):
                     return ["no hiscore.txt after %d s" % TIMEOUT]
                 time.sleep(0.05)
             time.sleep(0.5)
-            return [] if process.poll() is None else ["exited with code %d after writing hiscore.txt" %
-                                                      process.returncode]
+            if process.poll() is not None:
+                return ["exited with code %d after writing hiscore.txt" % process.returncode]
+            # On the title screen, waiting for a key: asleep, whatever the driver.
+            before, started = cpu_ns(process.pid), time.monotonic()
+            time.sleep(TITLE_SECONDS)
+            share = 100 * (cpu_ns(process.pid) - before) / 1e9 / (time.monotonic() - started)
+            return [] if share <= TITLE_CPU else ["the title screen costs %.2f%% of a core" % share]
         finally:
             process.kill()
             process.wait()
@@ -191,7 +213,7 @@ def main():
                 failures += 1
                 print("FAIL %s, %s: %s" % (name, what, "; ".join(problems)))
             else:
-                print("ok   %s, %s: runs" % (name, what))
+                print("ok   %s, %s: runs, and sleeps on the title" % (name, what))
     failures += descriptor_limit_failures(programs)
     return 1 if failures else 0
 
