@@ -6,9 +6,13 @@
 #include "screen/sdl/x11_wait.h"
 #include "screen/sdl/x11_wm.h"
 
-std::unique_ptr<X11Picture> X11Picture::of(SDL_Window*) { return nullptr; }
+std::unique_ptr<X11Picture> X11Picture::of(SDL_Window*, std::string* why) {
+    if (why) *why = "built without X11";
+    return nullptr;
+}
 X11Picture::~X11Picture() = default;
 void X11Picture::present(const Picture&, const ChangedRows&, bool, int, int) {}
+std::string X11Picture::path() const { return ""; }
 
 std::optional<X11Connection> X11Connection::of(SDL_Window*) { return std::nullopt; }
 bool X11Connection::queued() const { return false; }

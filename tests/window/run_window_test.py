@@ -684,6 +684,60 @@ def test_full_screen_4k(args):
     scaled_play(args, 3840, 2160, full_screen=True)
 
 
+def title_on(args, what, **server):
+    """zarnow on an X server made so: the title screen cell-exact at factor 1,
+    Escape ends it with code 0."""
+    with Xvfb(**server) as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        screen = game.wait_for_screen("the title screen on %s" % what, title_screen_problems)
+        if (screen.factor, screen.left, screen.top) != (1, 0, 0):
+            raise Failure("picture at factor %d, %d,%d on %s" % (screen.factor, screen.left, screen.top, what))
+        leave_from_title(game)
+        print("title screen shown cell-exact on %s" % what)
+
+
+def depth_test(depth):
+    def test(args):
+        title_on(args, "an X server of depth %d" % depth, depth=depth)
+    test.__doc__ = """An X server of depth %d: the title screen cell-exact, Escape ends it.""" % depth
+    return test
+
+
+for _depth in (15, 16, 24, 30):
+    globals()["test_depth_%d" % _depth] = depth_test(_depth)
+
+
+def test_depth_8(args):
+    """An X server of depth 8, whose 256 colours are no visual the game
+    draws on: one line on stderr naming every way tried, exit code 1."""
+    with tempfile.TemporaryDirectory() as scratch, Xvfb(depth=8) as x:
+        errors = os.path.join(scratch, "stderr")
+        with Game(x, args.game, args.cells, timeout=args.timeout, stderr_path=errors) as game:
+            code = game.wait_for_exit(timeout=10)
+        with open(errors, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+    if code != 1:
+        raise Failure("exit code %d at depth 8, not 1" % code)
+    wanted = ("zarnow: cannot open the display: nothing can draw in the window: the direct X11 picture (",
+              "the software renderer (", "the window surface (", "the renderer ")
+    if len(lines) != 1 or not lines[0].startswith(wanted[0]) or not all(w in lines[0] for w in wanted):
+        raise Failure("stderr %r is not one line naming every way tried" % lines)
+    print("depth 8: %s" % lines[0])
+
+
+def test_no_shared_memory(args):
+    """An X server without the MIT-SHM extension: the picture through the
+    socket, the title cell-exact."""
+    title_on(args, "an X server without MIT-SHM", extra=["-extension", "MIT-SHM"])
+
+
+def test_shared_memory_refused(args):
+    """The X server reached through TCP, as a display on another machine is:
+    it has MIT-SHM but cannot attach this process's memory; the picture goes
+    through the socket, the title cell-exact."""
+    title_on(args, "an X server reached through TCP", tcp=True)
+
+
 def controller_setting_refused(args, variable, make, said):
     """A controller setting that SDL would block on before the title (made
     by make(scratch directory), a path): the title shows cell-exact, Escape
