@@ -32,6 +32,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
+from first_picture import first_picture_time  # noqa: E402
 from run_window_test import title_screen_problems  # noqa: E402
 from xsession import Failure, Game, Xvfb, wait_for  # noqa: E402
 
@@ -245,6 +246,51 @@ def measure_game(args, display, renderer):
     figures["periods"] = periods
     figures["first_picture"] = presents[0][0] + presents[0][1] - exec_time if presents else float("nan")
     return figures
+
+
+FIRST_PICTURE_RUNS = 5
+
+
+def measure_first_picture(args, display, runs=FIRST_PICTURE_RUNS):
+    """Seconds from exec to the first look from outside that shows the exact
+    title screen where it settles, for each of the runs (one X server, and
+    window manager where the display has one, for all of them)."""
+    name, (width, height), window_manager = DISPLAYS[display]
+    program = programs(args, display)[0]
+    if display == WINDOW:  # the window, centred on a screen without a window manager
+        place = (1, (width - 320) // 2, (height - 240) // 2)
+    else:
+        factor = min(width // 320, height // 240)
+        place = (factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2)
+    times = []
+    with Xvfb(width, height, window_manager=window_manager) as x:
+        for _ in range(runs):
+            game = Game(x, program, args.cells, timeout=args.timeout)
+
+            def start():
+                game.__enter__()
+                return game.started
+
+            def settled():
+                # The window is read on its own: the screen's decoder takes
+                # a picture to fill the screen.
+                if display == WINDOW and game.window is None:
+                    found = x.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name], check=False)
+                    game.window = found.stdout.split()[0].decode() if found.stdout.split() else None
+                    if game.window is None:
+                        return False
+                screen = game.screenshot(root=display != WINDOW)
+                where = place if display != WINDOW else (1, 0, 0)
+                return screen is not None and not title_screen_problems(screen) and \
+                    (screen.factor, screen.left, screen.top) == where
+            try:
+                times.append(first_picture_time(x, start, place, settled))
+                game.wait_for_window()
+                game.key("Escape")
+                game.wait_for_exit()
+            finally:
+                game.__exit__(None, None, None)
+    return times
 
 
 def measure_large(args, renderer, size=(5000, 5000)):

@@ -130,6 +130,7 @@ bool SdlBackend::open(bool full_screen) {
     SDL_StartTextInput();
     host_services(services_, *this);
     present();
+    video_.start_placement(now());
     open_controllers();
     return true;
 }

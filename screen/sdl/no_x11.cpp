@@ -19,3 +19,4 @@ bool X11Connection::queued() const { return false; }
 bool X11Connection::wait(int) const { return false; }
 
 bool window_manager_makes_full_screen(SDL_Window*) { return true; }
+void ask_to_map_full_screen(SDL_Window*) {}

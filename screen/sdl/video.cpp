@@ -7,6 +7,7 @@
 #include "screen/pixels.h"
 #include "screen/sdl/scaled_lines.h"
 #include "screen/sdl/window_icon.h"
+#include "screen/sdl/x11_wm.h"
 #include "screen/software_rasteriser.h"
 
 namespace {
@@ -89,10 +90,26 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     }
     shown_.forget();
     update_refresh_interval();
+    // Full screen from the first picture on: the window takes the display's
+    // bounds before it is shown and, where a window manager makes windows
+    // full screen, is mapped saying so. SDL is told once the first picture
+    // is up (start_placement, FullScreenSettle::attach): its call waits for
+    // the window manager to change something, which it has already done.
+    wants_full_ = full_screen;
+    if (full_screen) {
+        SDL_Rect bounds{0, 0, picture_width, picture_height};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        if (window_manager_makes_full_screen(window_)) ask_to_map_full_screen(window_);
+    }
     SDL_ShowWindow(window_);
-    placement_.attach(window_, full_screen);
-    if (full_screen) update_refresh_interval();
     return true;
+}
+
+void SdlVideo::start_placement(double now) {
+    placement_.attach(window_, wants_full_, now);
+    if (wants_full_) update_refresh_interval();
 }
 
 // The ways after the direct picture, in turn, until one works; each one

@@ -32,6 +32,10 @@ public:
     // Opens the window (desktop full screen when asked) with a black
     // picture; false, with SDL's error, if it cannot.
     bool open(bool full_screen, const std::string& title);
+    // After the first picture: full screen or the window as wanted, and SDL
+    // told of it (which may take a moment; keys that come meanwhile wait in
+    // the queue).
+    void start_placement(double now);
     void close();
     bool is_open() const { return window_ != nullptr; }
 
@@ -80,4 +84,5 @@ private:
     std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
     FullScreenSettle placement_;
+    bool wants_full_ = false;  // full screen was asked for at the start
 };
