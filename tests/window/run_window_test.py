@@ -684,6 +684,24 @@ def test_full_screen_4k(args):
     scaled_play(args, 3840, 2160, full_screen=True)
 
 
+def test_keys_during_start(args):
+    """zarno under a window manager, Escape pressed a moment after its window
+    shows, while the game tells SDL that the window is full screen (SDL then
+    waits some 100 ms for the window manager): the key still reaches the
+    title screen, which ends the program with code 0."""
+    with Xvfb(1920, 1080, window_manager=True) as x, \
+            Game(x, args.full_screen_game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        time.sleep(max(0.0, game.started + 0.3 - time.monotonic()))
+        game.key("Escape")
+        pressed = time.monotonic()
+        code = game.wait_for_exit(timeout=10)
+        if code != 0:
+            raise Failure("exit code %d after Escape at the start" % code)
+        print("Escape %.0f ms after exec ended the program %.0f ms later" % (
+            (pressed - game.started) * 1000, (time.monotonic() - pressed) * 1000))
+
+
 def title_on(args, what, **server):
     """zarnow on an X server made so: the title screen cell-exact at factor 1,
     Escape ends it with code 0."""
