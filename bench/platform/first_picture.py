@@ -33,6 +33,12 @@ def xlib():
                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         _xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
         _xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        _xlib.XDefaultGC.restype = ctypes.c_void_p
+        _xlib.XDefaultGC.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        _xlib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.c_uint, ctypes.c_uint]
+        _xlib.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+        _xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     return _xlib
 
 
@@ -62,6 +68,15 @@ class ScreenLooker:
         data = ctypes.string_at(head.data, head.bytes_per_line * h)
         self.lib.XDestroyImage(image)
         return data
+
+    def paint_black(self, width, height):
+        """Fills the whole screen with black once: Xvfb's screen memory is
+        only touched when first drawn in, which a real display's never
+        waits for."""
+        gc = self.lib.XDefaultGC(self.display, 0)
+        self.lib.XSetForeground(self.display, gc, 0)
+        self.lib.XFillRectangle(self.display, self.root, gc, 0, 0, width, height)
+        self.lib.XSync(self.display, 0)
 
     def close(self):
         self.lib.XCloseDisplay(self.display)

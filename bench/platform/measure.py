@@ -32,7 +32,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
-from first_picture import first_picture_time  # noqa: E402
+from first_picture import ScreenLooker, first_picture_time  # noqa: E402
 from run_window_test import title_screen_problems  # noqa: E402
 from xsession import Failure, Game, Xvfb, wait_for  # noqa: E402
 
@@ -266,6 +266,9 @@ def measure_first_picture(args, display, renderer, runs=FIRST_PICTURE_RUNS):
         place = (factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2)
     times = []
     with Xvfb(width, height, window_manager=window_manager) as x:
+        looker = ScreenLooker(x.display)
+        looker.paint_black(width, height)
+        looker.close()
         for _ in range(runs):
             game = Game(x, program, args.cells, env=RENDERERS[renderer], timeout=args.timeout)
 

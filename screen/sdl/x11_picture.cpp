@@ -7,6 +7,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "screen/sdl/scaled_lines.h"
@@ -109,33 +110,36 @@ void X11Picture::drop_image() {
     }
     own_.clear();
     own_.shrink_to_fit();
-    next_line_ = 0;
+    next_byte_ = 0;
 }
 
-// The piece is as wide as the picture at the factor. Through the socket it
-// holds one span's lines (8 per factor) at most; in shared memory up to 8
-// spans' lines, so that the server is waited for only when they are used up.
+// Through the socket the piece is as wide as the picture at the factor and
+// holds one span's lines (8 per factor) at most. In shared memory pieces
+// are packed one after another, each as wide as its span, so that the
+// server is waited for only once the segment is used up.
 bool X11Picture::set_factor(int factor) {
     drop_image();
     const int width = picture_width * factor;
     const std::size_t line_bytes = static_cast<std::size_t>(width) * 4;
     const int fit = static_cast<int>(std::max<std::size_t>(1, x11_piece_bytes / line_bytes));
-    if (share_ && make_shared_image(width, std::min(fit, 64 * factor))) return true;
+    image_lines_ = std::min(fit, 8 * factor);
+    if (share_ && make_shared_image()) return true;
     share_ = false;
-    return make_own_image(width, std::min(fit, 8 * factor));
+    return make_own_image(width, image_lines_);
 }
 
-bool X11Picture::make_shared_image(int width, int lines) {
+bool X11Picture::make_shared_image() {
     Display* display = as_display(display_);
     auto* segment = new XShmSegmentInfo{};
+    // One pixel for now: each put gives the image its piece's size.
     XImage* image = XShmCreateImage(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap,
-                                    nullptr, segment, static_cast<unsigned>(width), static_cast<unsigned>(lines));
+                                    nullptr, segment, 1, 1);
     if (!image || !scalable_pixel_bytes(image->bits_per_pixel / 8)) {
         if (image) XDestroyImage(image);
         delete segment;
         return false;
     }
-    const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(lines);
+    const std::size_t size = x11_piece_bytes;
     segment->shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     void* memory = segment->shmid >= 0 ? shmat(segment->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
     bool attached = false;
@@ -157,7 +161,6 @@ bool X11Picture::make_shared_image(int width, int lines) {
         return false;
     }
     image_ = image;
-    image_lines_ = lines;
     shared_ = segment;
     return true;
 }
@@ -180,6 +183,7 @@ bool X11Picture::make_own_image(int width, int lines) {
 
 void X11Picture::fill_bars(const Letterbox& box, int width, int height) {
     Display* display = as_display(display_);
+    set_foreground(0);  // black in every such visual
     const auto fill = [&](int x, int y, int w, int h) {
         if (w > 0 && h > 0)
             XFillRectangle(display, window_, as_gc(gc_), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
@@ -202,25 +206,84 @@ void X11Picture::put_span(const Picture& indices, int row, RowSpan span) {
     const int top = box_.top + (row - 1) * 8 * f;
     for (int first = 0; first < 8 * f; first += image_lines_) {
         const int count = std::min(image_lines_, 8 * f - first);
-        // Lines already handed to the server are written again only once
-        // it has read them.
-        if (shared_ && next_line_ + count > image_lines_) {
-            XSync(display, False);
-            next_line_ = 0;
-        }
-        const int line = shared_ ? next_line_ : 0;
-        const PixelTarget target{reinterpret_cast<std::uint8_t*>(image->data) +
-                                     static_cast<std::size_t>(line) * static_cast<std::size_t>(image->bytes_per_line),
-                                 static_cast<std::size_t>(image->bytes_per_line), image->bits_per_pixel / 8};
-        scale_lines(indices, pixel_of_, {row, x0, width, f, first, count}, target);
         if (shared_) {
-            XShmPutImage(display, window_, as_gc(gc_), image, 0, line, x, top + first, static_cast<unsigned>(width * f),
+            // The piece as wide as the span, its lines padded to 32 bits as
+            // the server reads them.
+            const int bits = image->bits_per_pixel;
+            const std::size_t stride =
+                (static_cast<std::size_t>(width * f) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+            const std::size_t bytes = stride * static_cast<std::size_t>(count);
+            // Memory already handed to the server is written again only
+            // once it has read it.
+            if (next_byte_ + bytes > x11_piece_bytes) {
+                XSync(display, False);
+                next_byte_ = 0;
+            }
+            image->width = width * f;
+            image->height = count;
+            image->bytes_per_line = static_cast<int>(stride);
+            image->data = as_segment(shared_)->shmaddr + next_byte_;
+            scale_lines(indices, pixel_of_, {row, x0, width, f, first, count},
+                        {reinterpret_cast<std::uint8_t*>(image->data), stride, bits / 8});
+            XShmPutImage(display, window_, as_gc(gc_), image, 0, 0, x, top + first, static_cast<unsigned>(width * f),
                          static_cast<unsigned>(count), False);
-            next_line_ += count;
+            next_byte_ += bytes;
         } else {
+            const PixelTarget target{reinterpret_cast<std::uint8_t*>(image->data),
+                                     static_cast<std::size_t>(image->bytes_per_line), image->bits_per_pixel / 8};
+            scale_lines(indices, pixel_of_, {row, x0, width, f, first, count}, target);
             XPutImage(display, window_, as_gc(gc_), image, 0, 0, x, top + first, static_cast<unsigned>(width * f),
                       static_cast<unsigned>(count));
         }
+    }
+}
+
+namespace {
+// The colour of a cell all of one colour (a blank, a full block); -1 for
+// any other.
+int plain_colour(const Picture& indices, int row, int column) {
+    const std::size_t top =
+        static_cast<std::size_t>((row - 1) * 8) * picture_width + static_cast<std::size_t>((column - 1) * 8);
+    const std::uint8_t colour = indices[top];
+    for (std::size_t y = 0; y < 8; ++y) {
+        const std::uint8_t* line = &indices[top + y * picture_width];
+        if (std::any_of(line, line + 8, [colour](std::uint8_t i) { return i != colour; })) return -1;
+    }
+    return colour;
+}
+}  // namespace
+
+void X11Picture::set_foreground(unsigned long pixel) {
+    if (pixel == foreground_) return;
+    XSetForeground(as_display(display_), as_gc(gc_), pixel);
+    foreground_ = pixel;
+}
+
+// A run of cells all of one colour is filled by the server, and only the
+// others' pixels are sent: the title is mostly blank cells, and a whole
+// picture at factor 9 is 25 MB of pixels.
+void X11Picture::put_row(const Picture& indices, int row, RowSpan span) {
+    const int f = box_.factor;
+    std::array<int, grid_columns + 2> plain{};
+    for (int column = span.first; column <= span.last; ++column) {
+        plain[static_cast<std::size_t>(column)] = plain_colour(indices, row, column);
+    }
+    for (int column = span.first; column <= span.last;) {
+        const int colour = plain[static_cast<std::size_t>(column)];
+        int end = column;
+        while (end < span.last && plain[static_cast<std::size_t>(end + 1)] == colour) ++end;
+        // Cells of different pictures go out together: only a plain run is
+        // cut short by a cell of another colour.
+        while (colour < 0 && end < span.last && plain[static_cast<std::size_t>(end + 1)] < 0) ++end;
+        if (colour < 0) {
+            put_span(indices, row, RowSpan{column, end});
+        } else {
+            set_foreground(pixel_of_[static_cast<std::size_t>(colour)]);
+            XFillRectangle(as_display(display_), window_, as_gc(gc_), box_.left + (column - 1) * 8 * f,
+                           box_.top + (row - 1) * 8 * f, static_cast<unsigned>((end - column + 1) * 8 * f),
+                           static_cast<unsigned>(8 * f));
+        }
+        column = end + 1;
     }
 }
 
@@ -233,7 +296,7 @@ void X11Picture::present(const Picture& indices, const ChangedRows& changed, boo
     if (whole) fill_bars(box, width, height);
     for (int row = 1; row <= grid_rows; ++row) {
         const RowSpan span = whole ? RowSpan{1, grid_columns} : changed[static_cast<std::size_t>(row - 1)];
-        if (!span.empty()) put_span(indices, row, span);
+        if (!span.empty()) put_row(indices, row, span);
     }
     XFlush(as_display(display_));
 }

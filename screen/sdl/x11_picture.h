@@ -43,26 +43,30 @@ public:
 private:
     X11Picture() = default;
     bool set_factor(int factor);
-    bool make_shared_image(int width, int lines);
+    bool make_shared_image();
     bool make_own_image(int width, int lines);
     void drop_image();
     void fill_bars(const Letterbox& box, int width, int height);
+    void put_row(const Picture& indices, int row, RowSpan span);
     void put_span(const Picture& indices, int row, RowSpan span);
+    void set_foreground(unsigned long pixel);
 
     void* display_ = nullptr;
     unsigned long window_ = 0;
     void* visual_ = nullptr;
     void* gc_ = nullptr;
     int depth_ = 0;
-    PixelTable pixel_of_{};  // X pixel value of each palette index
-    // The piece: an image as wide as the picture at the factor and a few
-    // lines high, over shared memory or own_.
+    unsigned long foreground_ = 0;  // the graphics context's colour
+    PixelTable pixel_of_{};         // X pixel value of each palette index
+    // The piece: through the socket an image as wide as the picture at the
+    // factor and a few lines high, over own_; in shared memory one whose
+    // size and place in the segment each put sets.
     void* image_ = nullptr;
-    int image_lines_ = 0;
+    int image_lines_ = 0;  // the most lines a piece holds
     std::vector<std::uint8_t> own_;
-    void* shared_ = nullptr;  // the shared segment's XShmSegmentInfo, when the server took it
-    bool share_ = true;       // off once the server refused (or lacks) shared memory
-    int next_line_ = 0;       // the first line of the shared image not handed to the server
+    void* shared_ = nullptr;     // the shared segment's XShmSegmentInfo, when the server took it
+    bool share_ = true;          // off once the server refused (or lacks) shared memory
+    std::size_t next_byte_ = 0;  // the first byte of the segment not handed to the server
     Letterbox box_{};
     bool placed_ = false;
 };
