@@ -141,9 +141,14 @@ bool X11Picture::make_shared_image() {
     }
     const std::size_t size = x11_piece_bytes;
     segment->shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    void* memory = segment->shmid >= 0 ? shmat(segment->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    // shmat says it failed with (void*)-1; kept as a null pointer here.
+    void* memory = nullptr;
+    if (segment->shmid >= 0) {
+        void* at = shmat(segment->shmid, nullptr, 0);
+        if (reinterpret_cast<std::intptr_t>(at) != -1) memory = at;
+    }
     bool attached = false;
-    if (memory != reinterpret_cast<void*>(-1)) {
+    if (memory) {
         segment->shmaddr = image->data = static_cast<char*>(memory);
         segment->readOnly = False;
         attach_failed = false;
@@ -154,7 +159,7 @@ bool X11Picture::make_shared_image() {
     // The segment goes once both sides let go of it, however the game ends.
     if (segment->shmid >= 0) shmctl(segment->shmid, IPC_RMID, nullptr);
     if (!attached) {
-        if (memory != reinterpret_cast<void*>(-1)) shmdt(memory);
+        if (memory) shmdt(memory);
         image->data = nullptr;
         XDestroyImage(image);
         delete segment;
@@ -271,10 +276,8 @@ void X11Picture::put_row(const Picture& indices, int row, RowSpan span) {
     for (int column = span.first; column <= span.last;) {
         const int colour = plain[static_cast<std::size_t>(column)];
         int end = column;
-        while (end < span.last && plain[static_cast<std::size_t>(end + 1)] == colour) ++end;
-        // Cells of different pictures go out together: only a plain run is
-        // cut short by a cell of another colour.
-        while (colour < 0 && end < span.last && plain[static_cast<std::size_t>(end + 1)] < 0) ++end;
+        const auto next = [&] { return plain[static_cast<std::size_t>(end) + 1]; };
+        while (end < span.last && next() == colour) ++end;
         if (colour < 0) {
             put_span(indices, row, RowSpan{column, end});
         } else {
