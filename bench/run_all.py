@@ -3,7 +3,8 @@
 frame period, start-up, memory of zarnow in a window and zarno full screen
 at 1920x1080 and 3840x2160 under Xvfb, with the X server's CPU and ratios
 to the window's figures, beside a bare SDL2 loop), the game's own work on the headless screen (one frame, the largest
-stage's set-up) and the wall time of the whole test suite.
+stage's set-up), the wall time of the whole test suite, and, when the Windows zip is there (sh tools/windows.sh),
+zarnow.exe under Wine beside zarnow (bench/platform/wine_measure.py).
 
     python3 bench/run_all.py [--build build-bench] [--window 10]
 
@@ -53,6 +54,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--window", default="10", help="seconds of each CPU window")
+    parser.add_argument("--windows-zip", default=os.path.join(ROOT, "build-win", "zarno-1.0-win64.zip"),
+                        help="the Windows programs to measure under Wine, when the file is there")
     args = parser.parse_args()
     build(args.build)
 
@@ -68,6 +71,13 @@ def main():
     ]
     platform_args = measure.parse_args(["--build", args.build, "--window", args.window])
     measure.report(*measure.measure_all(platform_args), extra)
+    if os.path.exists(args.windows_zip):
+        print()
+        subprocess.run([sys.executable, os.path.join(HERE, "platform", "wine_measure.py"), "--build", args.build,
+                        "--window", args.window, "--zip", args.windows_zip,
+                        "--prefix", os.path.join(os.path.dirname(args.windows_zip), "wine-prefix")], check=True)
+    else:
+        print("\n(no %s: sh tools/windows.sh builds it, for the figures under Wine)" % args.windows_zip)
 
 
 if __name__ == "__main__":

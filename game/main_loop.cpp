@@ -27,7 +27,7 @@ void flush_keys() {
 void start_up(Game& game, bool full_screen) {
     seed_random(static_cast<int>(std::fmod(std::floor(clock_seconds()), 2147483648.0)));
     open_screen(full_screen);
-    set_grid(40, 30);
+    set_grid(grid_columns, grid_rows);
     hide_pointer();
     load_high_score(game.state.high_score);
 }
@@ -51,6 +51,8 @@ int main_loop(Game& game) {
 void play_game(Game& game) {
     GameState& s = game.state;
     instructions_screen(game.show_instructions);
+    // The key that ended the title or the instructions is theirs, not play's.
+    forget_keys_so_far();
     s.score = 0;
     s.stage_number = 0;
     for (;;) {

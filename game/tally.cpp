@@ -57,7 +57,7 @@ void count_off(GameState& state, std::int32_t seconds) {
 void stage_clear_tally(GameState& state) {
     // White on the stage's background, as the status line leaves it: the
     // blank rows wipe whatever lay under the boxes.
-    set_foreground(15);
+    set_foreground(colour::white);
     draw_boxes(state.time_limit);
     sleep_ms(500);
     count_off(state, 100);

@@ -4,7 +4,8 @@ directory) and checks it as a distribution would: its control fields
 (Depends found by dpkg-shlibdeps from the programs' libraries, section games,
 a maintainer), its files (both programs, the launcher, the manual pages
 gzip'd, the desktop entry, icons, metadata, changelog and copyright, all
-under /usr and owned by root), and lintian's verdict: no error, and no
+under /usr, owned by root, in the modes a package's files have), and
+lintian's verdict: no error, and no
 warning but those the README's packaging notes explain.
 
     check_deb.py CPACK BUILD_DIR DPKG_DEB LINTIAN
@@ -72,6 +73,12 @@ def main():
             elif path.startswith(("usr/games/", "usr/libexec/")) and entries[path][0] != "-rwxr-xr-x":
                 problems.append("%s is %s, not executable" % (path, entries[path][0]))
         for path, (mode, owner) in entries.items():
+            # The modes a package's files and directories must have, whatever
+            # the modes in the tree it was built from.
+            want = ("drwxr-xr-x" if mode.startswith("d") else
+                    "-rwxr-xr-x" if path.startswith(("usr/games/", "usr/libexec/")) else "-rw-r--r--")
+            if mode != want:
+                problems.append("%s has mode %s, not %s" % (path or "/", mode, want))
             if owner != "root/root":
                 problems.append("%s belongs to %s" % (path, owner))
             if path and not path.startswith("usr") or path.startswith("usr/local"):

@@ -57,7 +57,8 @@ def desktop_problems(path, prefix, validate):
     launcher = os.path.join(prefix, "libexec", "zarno", "from-menu")
     want = {
         "Desktop Entry": {"Exec": launcher + " zarnow", "Icon": "zarno", "Type": "Application",
-                          "Terminal": "false", "Categories": "Game;ArcadeGame;", "Actions": "full-screen;"},
+                          "Terminal": "false", "StartupWMClass": "zarnow", "Categories": "Game;ArcadeGame;",
+                          "Actions": "full-screen;"},
         "Desktop Action full-screen": {"Exec": launcher + " zarno"},
     }
     for name, keys in want.items():

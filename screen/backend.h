@@ -1,7 +1,7 @@
 // What a platform supplies under the character screen: time, waiting on its
-// events, presenting the picture and the bell. The SDL window and the
-// headless test screen are the two backends; both share the grid, the
-// keyboard buffer and the held keys kept in Services.
+// events, presenting the picture and the bell. The backends are the SDL
+// window, the web page and the headless test screen; each shares the grid,
+// the keyboard buffer and the held keys kept in Services.
 #pragma once
 
 #include <cstdint>

@@ -138,12 +138,6 @@ int CharGrid::read_cell_colours(int row, int column) const {
 
 const Cell& CharGrid::cell(int row, int column) const { return cells_[index_of(row, column)]; }
 
-void CharGrid::render(Picture& picture) const {
-    for (int row = 1; row <= grid_rows; ++row) {
-        for (int column = 1; column <= grid_columns; ++column) render_cell(row, column, picture);
-    }
-}
-
 void CharGrid::render_cell(int row, int column, Picture& picture) const {
     const Cell& c = cells_[index_of(row, column)];
     const auto& glyph = cp437_font[c.code];

@@ -7,10 +7,7 @@
 #include <functional>
 #include <string_view>
 
-constexpr int grid_columns = 40;
-constexpr int grid_rows = 30;
-constexpr int picture_width = grid_columns * 8;
-constexpr int picture_height = grid_rows * 8;
+#include "screen/grid_size.h"
 
 struct Cell {
     std::uint8_t code = 32;
@@ -47,9 +44,8 @@ public:
     // picture, so a print that rewrites a cell as it was changes nothing.
     std::uint64_t version() const { return version_; }
 
-    // Draws the cells into palette indices with the code page 437 font.
-    void render(Picture& picture) const;
-    // Draws one cell (1-based) into the picture.
+    // Draws one cell (1-based) into the picture of palette indices, with
+    // the code page 437 font.
     void render_cell(int row, int column, Picture& picture) const;
 
     // Called for code 7.

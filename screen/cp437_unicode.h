@@ -2,18 +2,9 @@
 // text, which arrives as UTF-8 (decoded by screen/utf8.h).
 #pragma once
 
-#include <string>
-#include <string_view>
-
 // The UTF-8 text of one code's glyph. Code 0 shows as ␀ and code 255 as ⍽
 // so that neither reads as a space in a dump.
 const char* cp437_to_utf8(int code);
 // The code page 437 byte whose glyph cp437_to_utf8 shows as this code point,
 // or -1. Plain ASCII maps to itself.
 int cp437_code(char32_t code_point);
-// The same for a text of exactly one well-formed UTF-8 character, else -1.
-int utf8_to_cp437(std::string_view character);
-// A whole UTF-8 text as code page 437 bytes, for tools that read dumps
-// back: every character the font lacks and every invalid sequence becomes
-// one '?', so a damaged dump still lines up with the grid it came from.
-std::string cp437_from_utf8(std::string_view text);

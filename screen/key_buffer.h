@@ -34,9 +34,9 @@ class HeldKeys {
 public:
     static constexpr int count = 128;
 
-    // A tap is kept this long: a frame and some. A key tapped on a screen
-    // that asks for no held keys (the title, the instructions) must not move
-    // the hoist when play begins.
+    // A tap is kept this long: a frame and some. The keys of a screen that
+    // asks for no held keys (the title, the instructions) are forgotten when
+    // play begins (forget_so_far), so they never move the hoist.
     static constexpr double tap_memory = 0.25;
 
     // A press of a key already down (the keyboard's auto-repeat) is no new
@@ -45,6 +45,7 @@ public:
     void press(int scancode, double at = 0) {
         if (!valid(scancode) || down_[scancode]) return;
         down_[scancode] = true;
+        spent_[scancode] = false;
         tapped_[scancode] = true;
         tapped_at_[scancode] = at;
     }
@@ -53,18 +54,27 @@ public:
     }
     bool query(int scancode, double now = 0) {
         if (!valid(scancode)) return false;
-        const bool held = down_[scancode] || (tapped_[scancode] && now - tapped_at_[scancode] <= tap_memory);
+        const bool held =
+            (down_[scancode] && !spent_[scancode]) || (tapped_[scancode] && now - tapped_at_[scancode] <= tap_memory);
         tapped_[scancode] = false;
         return held;
+    }
+    // Every tap so far forgotten, and every key down now spent: it counts
+    // again from its next press.
+    void forget_so_far() {
+        tapped_.fill(false);
+        spent_ = down_;
     }
     void clear() {
         down_.fill(false);
         tapped_.fill(false);
+        spent_.fill(false);
     }
 
 private:
     static bool valid(int scancode) { return scancode >= 0 && scancode < count; }
     std::array<bool, count> down_{};
+    std::array<bool, count> spent_{};  // down since before forget_so_far
     std::array<bool, count> tapped_{};
     std::array<double, count> tapped_at_{};
 };

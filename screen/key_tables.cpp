@@ -1,9 +1,9 @@
 #include "screen/key_tables.h"
 
-#include "screen/scancodes.h"
-
 #include <array>
 #include <utility>
+
+#include "screen/scancodes.h"
 
 namespace {
 
@@ -241,5 +241,43 @@ int usage_of_key_code(std::string_view code) {
     }};
     for (const auto& [name, usage] : named)
         if (name == code) return usage;
+    return -1;
+}
+
+namespace {
+
+// The one-byte keys that type no character, with what KeyboardEvent.key
+// calls them and the physical keys (usage ids) that are they whatever the
+// layout: Enter also on the keypad and as the second Return of some keyboards.
+struct ControlKey {
+    int code;
+    std::string_view name;
+    std::array<int, 3> usages;  // 0: none
+};
+constexpr std::array<ControlKey, 4> control_keys{{
+    {27, "Escape", {41, 0, 0}},
+    {13, "Enter", {40, 88, 158}},
+    {8, "Backspace", {42, 0, 0}},
+    {9, "Tab", {43, 0, 0}},
+}};
+
+}  // namespace
+
+int control_key_of_name(std::string_view key) {
+    for (const ControlKey& k : control_keys)
+        if (k.name == key) return k.code;
+    return -1;
+}
+
+int control_key_of_usage(int usage) {
+    for (const ControlKey& k : control_keys)
+        for (const int u : k.usages)
+            if (u != 0 && u == usage) return k.code;
+    return -1;
+}
+
+int control_key_of_code(int code) {
+    for (const ControlKey& k : control_keys)
+        if (k.code == code) return k.code;
     return -1;
 }

@@ -16,3 +16,12 @@ int extended_key_of_usage(int usage, bool num_lock);
 
 // The usage id a KeyboardEvent.code names ("KeyA" is 4), or -1.
 int usage_of_key_code(std::string_view code);
+
+// The one-byte keys that type no character (Escape 27, Enter 13, Backspace
+// 8, Tab 9), or -1: by the name KeyboardEvent.key gives the key, by the
+// usage id of a key that is one on every layout (the main Enter, the
+// keypad's and the second Return of some keyboards are all Enter), and by
+// its code itself (SDL's key codes for these keys are their codes).
+int control_key_of_name(std::string_view key);
+int control_key_of_usage(int usage);
+int control_key_of_code(int code);

@@ -13,6 +13,9 @@ constexpr int right_arrow = 0x4D;  // 77
 constexpr int up_arrow = 0x48;     // 72
 constexpr int down_arrow = 0x50;   // 80
 constexpr int space_bar = 0x39;    // 57
+// Held by a game controller's buttons (controller_map.h), beside the typed key.
+constexpr int escape = 0x01;  // 1
+constexpr int y_key = 0x15;   // 21
 
 // What follows 255 in read_key when the window is asked to close: a key
 // without a character that no screen of the game acts on.

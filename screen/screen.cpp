@@ -68,6 +68,12 @@ bool key_held(int scancode) {
     return s.held.query(scancode, s.backend ? s.backend->now() : steady_seconds());
 }
 
+void forget_keys_so_far() {
+    Services& s = services();
+    if (s.backend) s.backend->poll();
+    s.held.forget_so_far();
+}
+
 namespace {
 
 void mark_pause_end(Services& s) { s.after_last_pause = {true, s.grid.version(), s.keys_read}; }

@@ -10,11 +10,33 @@
 #include <string>
 #include <string_view>
 
-// Opens the 320x240 display: full screen when asked, else a window titled
+#include "screen/grid_size.h"
+
+// The sixteen colours of the VGA palette, by the index set_colours takes.
+namespace colour {
+constexpr int black = 0;
+constexpr int blue = 1;
+constexpr int green = 2;
+constexpr int cyan = 3;
+constexpr int red = 4;
+constexpr int magenta = 5;
+constexpr int brown = 6;
+constexpr int light_grey = 7;
+constexpr int dark_grey = 8;
+constexpr int light_blue = 9;
+constexpr int light_green = 10;
+constexpr int light_cyan = 11;
+constexpr int light_red = 12;
+constexpr int light_magenta = 13;
+constexpr int yellow = 14;
+constexpr int white = 15;
+}  // namespace colour
+
+// Opens the picture_width x picture_height (320x240) display: full screen when asked, else a window titled
 // with the program's name. All cells blank in white on black.
 void open_screen(bool full_screen);
 // Blanks every cell in the current colours and homes the cursor. The grid
-// is always 40 columns by 30 rows; any other size asked for is ignored.
+// is always grid_columns by grid_rows (40x30); any other size asked for is ignored.
 void set_grid(int columns, int rows);
 void hide_pointer();
 
@@ -35,6 +57,11 @@ std::string read_key();
 // Whether the key with this PC scancode is down (or was tapped since the
 // last call for it).
 bool key_held(int scancode);
+// Forgets the keys pressed so far: their taps, and a key still down from
+// then counts as held only once it has been let go and pressed again. Play
+// calls it as it begins, so that the key that ended the screen before (the
+// title, the instructions) does not also move the hoist.
+void forget_keys_so_far();
 
 // Waits, while the keyboard keeps being read and the picture kept up to date.
 void sleep_ms(int milliseconds);

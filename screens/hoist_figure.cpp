@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int trolley_row = field::trolley_row;
-constexpr int cable_colour = 8;
-constexpr int head_colour = 7;
+constexpr int cable_colour = colour::dark_grey;
+constexpr int head_colour = colour::light_grey;
 
 const char arrows_line[] = {' ', 27, static_cast<char>(179), 26, ' ', 0};                              // " ←│→ "
 const char trolley_line[] = {' ', ' ', static_cast<char>(179), ' ', ' ', 0};                           // "  │  "

@@ -7,7 +7,7 @@
 #include <string_view>
 
 struct LayoutStep {
-    int row = 0;          // 0: print where the cursor is (no cursor move)
+    int row = 0;  // 0: print where the cursor is (no cursor move)
     int column = 0;
     int foreground = -1;  // -1: keep the current foreground
     std::string_view text;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/layout.h"
 #include "screens/status_line.h"
@@ -48,9 +49,9 @@ void draw_box() {
     const std::string line = repeat(196, box_columns - 2);
     // clang-format off
     const LayoutStep box[] = {
-        {14, 14, 15, "\xda"}, {0, 0, -1, line},          {0, 0, -1, "\xbf"},
-        {15, 14, 15, "\xb3"}, {0, 0, -1, "QUIT? [Y/N]"}, {0, 0, -1, "\xb3"},
-        {16, 14, 15, "\xc0"}, {0, 0, -1, line},          {0, 0, -1, "\xd9"},
+        {box_top,     box_left, colour::white, "\xda"}, {0, 0, -1, line},          {0, 0, -1, "\xbf"},
+        {box_top + 1, box_left, colour::white, "\xb3"}, {0, 0, -1, "QUIT? [Y/N]"}, {0, 0, -1, "\xb3"},
+        {box_top + 2, box_left, colour::white, "\xc0"}, {0, 0, -1, line},          {0, 0, -1, "\xd9"},
     };
     // clang-format on
     draw_layout(box);
@@ -79,7 +80,7 @@ void quit_confirmation(GameState& state, std::int32_t& escape_flag) {
         const std::string key = upper_case(read_key());
         escape_flag = key == "Y" ? yes : no;
         status_line(state, false);
-        key_wait_ms(90);
+        key_wait_ms(field::frame_wait_ms);
         if (!key.empty() && answers.find(key) != std::string::npos) break;
     }
 

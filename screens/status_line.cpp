@@ -12,13 +12,13 @@ namespace {
 // background colour on every call, so the digits flash; otherwise white.
 int next_time_colour(const GameState& state) {
     const bool running_out = !state.stage_cleared && state.time_limit > 0 && state.time_limit < 10;
-    return running_out ? state.background_colour + 15 - state.time_colour : 15;
+    return running_out ? state.background_colour + colour::white - state.time_colour : colour::white;
 }
 
 }  // namespace
 
 void status_line(GameState& state, bool bonus_notice) {
-    set_foreground(15);
+    set_foreground(colour::white);
     draw_score_row(state.score, state.high_score);
 
     state.time_colour = next_time_colour(state);
@@ -29,8 +29,8 @@ void status_line(GameState& state, bool bonus_notice) {
     const std::string stage = zero_filled(state.stage_number, 2);
 
     const LayoutStep row_29[] = {
-        {29, 2, 15, "Time "}, {0, 0, state.time_colour, time}, {0, 0, 15, notice}, {29, 32, 15, "Stage "},
-        {0, 0, 15, stage},
+        {29, 2, colour::white, "Time "},   {0, 0, state.time_colour, time}, {0, 0, colour::white, notice},
+        {29, 32, colour::white, "Stage "}, {0, 0, colour::white, stage},
     };
     draw_layout(row_29);
 }

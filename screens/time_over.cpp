@@ -14,7 +14,7 @@ constexpr std::string_view blank_37 = "                                     ";
 // columns and the road as they were.
 // clang-format off
 constexpr LayoutStep panel[] = {
-    {4, 1, 15, blank_36, true},
+    {4, 1, colour::white, blank_36, true},
     {0, 0, -1, blank_36, true},
     {0, 0, -1, blank_36, true},
     {0, 0, -1, blank_36, true},
@@ -44,7 +44,7 @@ constexpr LayoutStep panel[] = {
 
 void time_over_screen() {
     // White on the stage's own background.
-    set_foreground(15);
+    set_foreground(colour::white);
     draw_layout(panel);
     // Keys typed meanwhile stay for the title screen.
     sleep_ms(3000);

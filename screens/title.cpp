@@ -18,11 +18,11 @@ void empty_lines(int count) {
 void draw_title(const GameState& state) {
     // The whole screen blank in light blue; the last cell leaves a line
     // break pending, which the next cursor move cancels.
-    set_colours(15, 9);
+    set_colours(colour::white, colour::light_blue);
     move_cursor(1, 1);
-    print_text(repeat(32, 40 * 30), false);
+    print_text(repeat(32, grid_columns * grid_rows), false);
 
-    set_foreground(15);
+    set_foreground(colour::white);
     draw_score_row(state.score, state.high_score);
 
     move_cursor(1, 1);

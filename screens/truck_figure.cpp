@@ -11,14 +11,14 @@ constexpr int wheel_row = field::wheel_row;
 constexpr int last_column = field::truck_last_column;
 constexpr int empty_bed = field::empty_bed;
 constexpr int cab = 219;
-constexpr int cab_colour = 11;
-constexpr int wheel_colour = 0;
+constexpr int cab_colour = colour::light_cyan;
+constexpr int wheel_colour = colour::black;
 
 bool is_letter(int code) { return code >= 'A' && code <= 'Z'; }
 
 int body_colour(int code) {
     if (code == cab) return cab_colour;
-    return is_letter(code) ? letter_colour(code) : 15;
+    return is_letter(code) ? letter_colour(code) : colour::white;
 }
 
 void put_cell(int row, int column, int colour, int code) {

@@ -10,6 +10,10 @@ void save_high_score(std::int32_t score);
 // and a minus sign before a negative one, each line ended by CR LF.
 std::string high_score_text(std::int32_t score);
 
-// Run by every save halfway, once the new contents are written and before they count, when set. Tests send
-// signals from here to the save's most fragile moment.
-extern void (*high_score_save_midway)();
+// The same load and save, given a step of the caller's that every save runs halfway: once the new contents are
+// written and before they count. The functions above are these with no step.
+struct HighScoreFile {
+    void (*halfway)() = nullptr;
+    void load(std::int32_t& high_score) const;
+    void save(std::int32_t score) const;
+};

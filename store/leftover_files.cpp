@@ -1,17 +1,15 @@
 #include "store/leftover_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <ctime>
+#include <cstdint>
 #include <string>
+#include <system_error>
+
+#include "store/file_system.h"
 
 namespace {
 
 constexpr std::size_t random_part = 6;  // the XXXXXX of mkstemp
-constexpr std::time_t stale_after_seconds = 60;
+constexpr std::int64_t stale_after_seconds = 60;
 
 bool is_letter_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -28,23 +26,13 @@ bool is_temporary_name_of(std::string_view name, std::string_view file) {
 }
 
 void remove_leftover_temporaries(const std::filesystem::path& file) {
-    const std::filesystem::path directory = file.parent_path().empty() ? "." : file.parent_path();
+    namespace fs = std::filesystem;
+    const fs::path directory = file.parent_path().empty() ? "." : file.parent_path();
     const std::string base = file.filename().string();
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* entries = fdopendir(fd);
-    if (!entries) {
-        close(fd);
-        return;
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const fs::path& path = entries->path();
+        if (is_temporary_name_of(path.filename().string(), base)) remove_if_stale(path, stale_after_seconds);
     }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = readdir(entries)) {
-        if (!is_temporary_name_of(entry->d_name, base)) continue;
-        struct stat st {};
-        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > stale_after_seconds) {
-            unlinkat(fd, entry->d_name, 0);
-        }
-    }
-    closedir(entries);
 }

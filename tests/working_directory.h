@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -27,9 +28,19 @@ public:
 
 private:
     static std::filesystem::path make(const std::string& prefix) {
+#ifdef _WIN32
+        // No mkdtemp: a random name, made only when nothing has it yet.
+        std::random_device random;
+        for (int tries = 0; tries < 100; ++tries) {
+            const auto name = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(random()));
+            if (std::filesystem::create_directory(name)) return name;
+        }
+        throw std::runtime_error("no temporary directory");
+#else
         std::string name = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
         if (!mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
         return name;
+#endif
     }
 
     std::filesystem::path home_;

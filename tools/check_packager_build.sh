@@ -4,6 +4,8 @@
 # from CMake must make both programs and nothing else, a Release install
 # must hold them stripped beside the desktop entry and the icon, and asking
 # for the tests without GoogleTest must stop the configure step, naming it.
+# With X11 hidden from CMake too (a system without its headers, or Windows)
+# the programs build all the same, on the SDL renderer, and need no libX11.
 #
 #   tools/check_packager_build.sh [build-dir]    (default build/packager)
 set -e
@@ -40,4 +42,16 @@ fi
 # CMake wraps the message: read it as one line.
 tr -s '\n ' '  ' <"$out" | grep -q "ZARNO_TESTS=ON asks for the tests, but these are missing: GoogleTest (libgtest-dev)" \
   || { cat "$out"; fail "ZARNO_TESTS=ON without GoogleTest does not say so"; }
-echo "packager's build: zarno and zarnow only, installed stripped; ZARNO_TESTS=ON without GoogleTest refused"
+# shellcheck disable=SC2086
+cmake -S . -B "$dir/no-x11" -DCMAKE_BUILD_TYPE=Release $hidden -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON >"$out" 2>&1 \
+  || { cat "$out"; fail "configure with X11 hidden"; }
+grep -qF "X11's headers not found: the SDL renderer draws the picture" "$out" \
+  || { cat "$out"; fail "the configure step with X11 hidden does not say it leaves X11 out"; }
+cmake --build "$dir/no-x11" -j "${ZARNO_JOBS:-$(nproc)}" >"$dir/build-no-x11.txt" 2>&1 \
+  || { cat "$dir/build-no-x11.txt"; fail "build with X11 hidden"; }
+for program in zarno zarnow; do
+  readelf -d "$dir/no-x11/$program" | grep -q 'NEEDED.*libX11' && fail "$program built with X11 hidden needs libX11"
+  nm -C "$dir/no-x11/$program" | grep -q 'XPutImage' && fail "$program built with X11 hidden draws with Xlib"
+  readelf -d "$dir/tree/$program" | grep -q 'NEEDED.*libX11' || fail "$program built with X11 found does not use it"
+done
+echo "packager's build: zarno and zarnow only, installed stripped; ZARNO_TESTS=ON without GoogleTest refused; built with X11 hidden too"

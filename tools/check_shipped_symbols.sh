@@ -4,7 +4,7 @@
 # replays (tests/replay). The shipped zarno and zarnow must carry none of it.
 #
 #   tools/check_shipped_symbols.sh PROGRAM...
-test_only='decode_screen\(|decode_at\(|parse_screenshot\(|read_screenshot\(|show_picture\(|DecodedScreen|RgbImage|HeadlessScreen|replay::'
+test_only='close_sdl_screen|sdl_screen_stats|render_grid\(|cp437_from_utf8|utf8_to_cp437|decode_screen\(|decode_at\(|parse_screenshot\(|read_screenshot\(|show_picture\(|DecodedScreen|RgbImage|HeadlessScreen|replay::'
 status=0
 for program in "$@"; do
   if ! symbols="$(nm -C --defined-only "$program")"; then

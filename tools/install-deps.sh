@@ -28,19 +28,26 @@
 #   dpkg-dev lintian appstream man-db groff-base
 #                               the Debian package (dpkg-shlibdeps), its check, the
 #                               AppStream metadata's, the manual pages'
+#   devscripts                  hardening-check, for the build with Debian's flags
 #   emscripten nodejs node-acorn
 #                               the web page (tools/web.sh; emcc's optimizer needs acorn)
 #   chromium python3-websocket python3-pil
 #                               the browser tests: headless Chromium driven over
 #                               the DevTools protocol, its screenshots read as PNG
+#   g++-mingw-w64-x86-64-posix  zarno.exe and zarnow.exe, and SDL2.dll built from
+#                               Debian's libsdl2 source (tools/windows.sh)
+#   wine64 wine                 the Windows build's tests, run under Wine
+#   googletest                  GoogleTest's source, built for Windows there too
 set -e
 play="cmake make g++ libsdl2-dev libx11-dev libxext-dev"
 web="cmake make emscripten nodejs node-acorn python3"
+windows="cmake make g++-mingw-w64-x86-64-posix wine64 wine googletest python3"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
-  dpkg-dev lintian appstream man-db groff-base $web chromium python3-websocket python3-pil"
+  dpkg-dev lintian appstream man-db groff-base devscripts $web chromium python3-websocket python3-pil $windows"
 [ "${1:-}" = play ] && packages="$play"
 [ "${1:-}" = web ] && packages="$web"
+[ "${1:-}" = windows ] && packages="$windows"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

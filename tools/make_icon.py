@@ -2,14 +2,18 @@
 """Draws the game's icon with its own font and palette: the hoist under its
 rail holding an A over the field, the road below. One picture per size a
 desktop asks for (smaller sizes show fewer cells, so that every glyph keeps
-its own pixels), a scalable SVG of the 64-pixel picture, and the same
-picture as palette indices in C++ for the window's own icon.
+its own pixels), a scalable SVG of the 64-pixel picture, the same
+picture as palette indices in C++ for the window's own icon, the web
+page's icons (192 and 512 pixels, and a maskable one whose picture keeps
+inside the middle that any mask leaves), and every size in one Windows
+icon for the .exe files.
 
     python3 tools/make_icon.py           # writes every file below
     python3 tools/make_icon.py --check   # fails when a committed file is not what this draws
 
 Writes packaging/icons/hicolor/NxN/apps/zarno.png, packaging/icons/hicolor/
-scalable/apps/zarno.svg and screen/sdl/window_icon.cpp. The files are committed;
+scalable/apps/zarno.svg, screen/sdl/window_icon.cpp, web/icons/*.png and
+packaging/windows/zarno.ico. The files are committed;
 run this again only when the picture should change.
 """
 
@@ -22,6 +26,7 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICONS = os.path.join("packaging", "icons", "hicolor")
 WINDOW_ICON = os.path.join("screen", "sdl", "window_icon.cpp")
+WINDOWS_ICON = os.path.join("packaging", "windows", "zarno.ico")
 BACKGROUND = 1  # blue, as a stage's field
 
 
@@ -75,6 +80,16 @@ SIZES = {
     256: (SCENE, 64, 4),
 }
 WINDOW_SIZE = 64
+# The page's icons: name, (picture, side, scale), and the border of background
+# pixels round the scaled picture. A maskable icon may lose everything outside
+# a circle of 80% of its width: the 64-pixel scene at 4x, 256 of 512, is
+# well inside it.
+WEB_ICONS = os.path.join("web", "icons")
+WEB_SIZES = {
+    "icon-192.png": ((SCENE, 64, 3), 0),
+    "icon-512.png": ((SCENE, 64, 8), 0),
+    "icon-maskable-512.png": ((SCENE, 64, 4), 128),
+}
 
 
 def read_font():
@@ -107,13 +122,16 @@ def picture(glyphs, glyph_places, side):
     return pixels
 
 
-def png(pixels, palette, scale):
-    size = len(pixels) * scale
+def png(pixels, palette, scale, border=0):
+    inner = len(pixels) * scale
+    size = inner + 2 * border
     raw = bytearray()
     for y in range(size):
         raw.append(0)  # no filter
         for x in range(size):
-            raw += bytes(palette[pixels[y // scale][x // scale]])
+            py, px = y - border, x - border
+            inside = 0 <= py < inner and 0 <= px < inner
+            raw += bytes(palette[pixels[py // scale][px // scale] if inside else BACKGROUND])
 
     def chunk(kind, data):
         body = kind + data
@@ -121,6 +139,36 @@ def png(pixels, palette, scale):
     header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)  # 8-bit RGB
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
         chunk(b"IEND", b"")
+
+
+def bitmap(pixels, palette, scale):
+    """One picture of a Windows icon as a device-independent bitmap: its
+    header (twice the height, for the mask after the colours), the pixels
+    bottom row first as blue, green, red and opaque alpha, then the mask of
+    one bit a pixel, all clear (every pixel shows), each row padded to 32 bits."""
+    size = len(pixels) * scale
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colours = bytearray()
+    for y in reversed(range(size)):
+        for x in range(size):
+            red, green, blue = palette[pixels[y // scale][x // scale]]
+            colours += bytes((blue, green, red, 255))
+    mask = bytes(((size + 31) // 32) * 4 * size)
+    return header + bytes(colours) + mask
+
+
+def ico(pictures):
+    """A Windows icon of (side, image bytes) pictures: the directory, then
+    the images. 256 pixels is stored as PNG, as Windows expects; the smaller
+    sizes as bitmaps, which every version reads."""
+    directory = struct.pack("<HHH", 0, 1, len(pictures))
+    offset = len(directory) + 16 * len(pictures)
+    entries, images = b"", b""
+    for side, image in pictures:
+        entries += struct.pack("<BBBBHHII", side % 256, side % 256, 0, 0, 1, 32, len(image), offset)
+        images += image
+        offset += len(image)
+    return directory + entries + images
 
 
 def svg(pixels, palette):
@@ -161,12 +209,17 @@ def window_icon(pixels):
 def outputs():
     glyphs, palette = read_font(), read_palette()
     files = {}
+    windows = []
     for size, (places, side, scale) in SIZES.items():
-        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = \
-            png(picture(glyphs, places, side), palette, scale)
+        pixels = picture(glyphs, places, side)
+        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = png(pixels, palette, scale)
+        windows.append((size, png(pixels, palette, scale) if size >= 256 else bitmap(pixels, palette, scale)))
+    for name, ((places, side, scale), border) in WEB_SIZES.items():
+        files[os.path.join(WEB_ICONS, name)] = png(picture(glyphs, places, side), palette, scale, border)
     scene = picture(glyphs, SCENE, 64)
     files[os.path.join(ICONS, "scalable", "apps", "zarno.svg")] = svg(scene, palette)
     files[WINDOW_ICON] = window_icon(scene)
+    files[WINDOWS_ICON] = ico(windows)
     return files
 
 

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Records the committed replays again, from a build directory that holds
-# zarno_record (default build). Run it from anywhere after a rule of the game
+# zarno_record (default build/test-g++, the tree tools/test.sh and the
+# preset dev build). The options of each recording are written here and
+# nowhere else. Run it from anywhere after a rule of the game
 # changed on purpose, then read `git diff tests/replay/`: the recordings
 # should differ only from the pause where the changed rule first shows.
 set -e
 cd "$(dirname "$0")/.."
-build="${1:-build}"
+build="${1:-build/test-g++}"
 record="$build/tests/replay/zarno_record"
 out=tests/replay
 

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Static checks of the game's sources: no SDL outside screen/, and clang-tidy
+# Static checks of the game's sources: no SDL outside screen/sdl/ (nor
+# emscripten outside screen/browser/), and clang-tidy
 # with the checks of .clang-tidy (faults, not style; warnings are errors).
 #
 #   tools/static_checks.sh [build-dir] [--all]

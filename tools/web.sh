@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 sh tools/install-deps.sh web
 # Debian's node does not look where Debian keeps emscripten's JavaScript modules.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DZARNO_TESTS=OFF >/dev/null
-cmake --build build-web -j "${ZARNO_JOBS:-6}"
+# The preset web of CMakePresets.json: emscripten's toolchain, into build-web.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "${ZARNO_JOBS:-6}"
 [ "${1:-}" = build ] && exit 0
 port="${ZARNO_PORT:-8000}"
 echo "ZARNO in the browser: http://127.0.0.1:$port/"

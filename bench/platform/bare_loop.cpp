@@ -12,6 +12,7 @@
 
 #include "screen/char_grid.h"
 #include "screen/palette.h"
+#include "tests/support/grid_picture.h"
 
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -43,7 +44,7 @@ int main() {
         grid.print(std::string(1, static_cast<char>('A' + frame++ % 26)), false);
         if (grid.version() != shown) {
             shown = grid.version();
-            grid.render(picture);
+            render_grid(grid, picture);
             for (std::size_t i = 0; i < picture.size(); ++i) argb[i] = argb_of(picture[i]);
             SDL_UpdateTexture(texture, nullptr, argb.data(), picture_width * 4);
             SDL_RenderClear(renderer);

@@ -13,15 +13,6 @@ bool one_character(const std::string& key) {
     return !key.empty() && c.valid && c.length == key.size();
 }
 
-// The one-byte keys that are no typed character.
-int control_key_code(const std::string& key) {
-    if (key == "Escape") return 27;
-    if (key == "Enter") return 13;
-    if (key == "Backspace") return 8;
-    if (key == "Tab") return 9;
-    return -1;
-}
-
 }  // namespace
 
 BrowserKeyAction browser_key_down(const BrowserKeyEvent& event) {
@@ -33,7 +24,7 @@ BrowserKeyAction browser_key_down(const BrowserKeyEvent& event) {
     const int usage = usage_of_key_code(event.code);
     if (!event.repeat) action.press = pc_scancode_of_usage(usage);
     const bool typed = one_character(event.key);
-    if (const int code = control_key_code(event.key); code >= 0) {
+    if (const int code = control_key_of_name(event.key); code >= 0) {
         action.keys.emplace_back(1, static_cast<char>(code));
     } else if (const int ext = extended_key_of_usage(usage, typed); ext >= 0) {
         // The keypad types its digits with Num Lock on, and names a key without.

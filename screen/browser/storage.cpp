@@ -11,7 +11,7 @@ namespace {
 extern "C" {
 int zarno_stored_length(const char* name);
 void zarno_read_stored(const char* name, char* out);
-void zarno_store(const char* name, const char* bytes, int length);
+int zarno_store(const char* name, const char* bytes, int length);  // 1 when stored, 0 when refused
 }
 
 // Plain stdio: the streams library would add a third to the page's size.
@@ -66,8 +66,26 @@ void BrowserFiles::write_through() {
         file.stamp = stamp;
         std::optional<std::string> now = read_file(file.name);
         if (!now || (file.present && *now == file.contents)) continue;
-        zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()));
+        if (!zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()))) {
+            file.stamp = {};  // not stored: the next look tries again
+            continue;
+        }
         file.contents = std::move(*now);
         file.present = true;
+    }
+}
+
+void BrowserFiles::catch_up() {
+    for (Kept& file : files_) {
+        if (stamp_of(file.name) != file.stamp) continue;  // changed here, not yet stored
+        const int length = zarno_stored_length(file.name.c_str());
+        if (length < 0) continue;
+        std::string contents(static_cast<std::size_t>(length), '\0');
+        zarno_read_stored(file.name.c_str(), contents.data());
+        if (file.present && contents == file.contents) continue;
+        write_file(file.name, contents);
+        file.contents = std::move(contents);
+        file.present = true;
+        file.stamp = stamp_of(file.name);
     }
 }

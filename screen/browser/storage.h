@@ -1,7 +1,9 @@
 // Files of the working directory kept in the browser's localStorage: put
-// back at start-up, written through when they change. Without storage
-// (private browsing, no room) the game goes on with what it has and the
-// console says so once.
+// back at start-up, written through when they change, and brought up to
+// date when another page of the game (another tab) stored them since. A
+// write the storage refused (no room) is tried again at the next look.
+// Without storage (private browsing) the game goes on with what it has and
+// the console says so once.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,11 @@ public:
     void restore();
     // Stores each file whose contents changed since the last look.
     void write_through();
+    // Puts into the working directory each file that another page stored
+    // since this one last stored or read it, unless this page changed it
+    // meanwhile (write_through stores that first). Called as the game goes
+    // on after each pause, so that a save reads what the storage holds.
+    void catch_up();
 
 private:
     struct Stamp {
@@ -27,7 +34,7 @@ private:
     static Stamp stamp_of(const std::string& name);
     struct Kept {
         std::string name;
-        std::string contents;  // as last stored
+        std::string contents;  // as last stored, or read from the storage
         bool present = false;  // whether anything is stored
         Stamp stamp;           // of the file when last looked at
     };

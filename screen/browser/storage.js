@@ -23,18 +23,21 @@ mergeInto(LibraryManager.library, {
     for (let i = 0; i < text.length; ++i) HEAPU8[out + i] = text.charCodeAt(i) & 255;
   },
 
+  // 1 when stored, 0 when the storage refused it (no room, or none at all).
   zarno_store: function(name, bytes, length) {
     let text = "";
     for (let i = 0; i < length; i += 4096)
       text += String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(length, i + 4096)));
     try {
       window.localStorage.setItem("zarno/" + UTF8ToString(name), text);
+      return 1;
     } catch (e) {
       if (!Module.zarnoStorageWarned) {
         Module.zarnoStorageWarned = true;
         console.warn("ZARNO: the browser storage refused " + UTF8ToString(name) + " (" + e.name +
-                     "): the best score will not be kept");
+                     "): the best score is kept only once there is room");
       }
+      return 0;
     }
   },
 });

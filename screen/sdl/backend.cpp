@@ -1,6 +1,4 @@
-// The Backend over SDL2: waits on SDL events, turns them into keys and held
-// keys, presents the picture when the cells changed, rings the bell.
-#include "screen/backend.h"
+#include "screen/sdl/backend.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,15 +11,12 @@
 #include <utility>
 
 #include "screen/deadline_wait.h"
-#include "screen/sdl/audio.h"
-#include "screen/sdl/controller.h"
+#include "screen/program_name.h"
 #include "screen/sdl/controller_settings.h"
 #include "screen/sdl/display_start.h"
 #include "screen/sdl/driver.h"
 #include "screen/sdl/input.h"
 #include "screen/sdl/sdl_screen.h"
-#include "screen/sdl/video.h"
-#include "screen/sdl/x11_wait.h"
 #include "screen/services_host.h"
 
 namespace {
@@ -43,76 +38,16 @@ constexpr int key_look_ms = 100;
 // another thread's SDL_PushEvent: one look a second.
 constexpr int quiet_look_ms = 1000;
 
-class SdlBackend final : public Backend {
-public:
-    bool open(bool full_screen);
-    SdlScreenStats stats() const;
-    SDL_Window* window() const { return video_.window(); }
-
-    double now() override { return steady_seconds(); }
-    void poll() override;
-    void wait_until(double deadline) override;
-    void wait_for_key(double deadline) override;
-    void bell() override { bell_.ring(); }
-    void hide_pointer() override { video_.hide_pointer(); }
-    void close() override;
-    // The longest the backend may sleep without pumping SDL for the
-    // controllers' sake: their events do not come through the X connection
-    // but are read by SDL when it is pumped, so with a controller open SDL is
-    // pumped every 25 ms; with none every second, to notice one plugged in.
-    double longest_sleep_without_pump() const;
-
-private:
-    void handle(const SDL_Event& event);
-    void pump();
-    void pump_now(bool settling = false);
-    bool x11_wait(int milliseconds);
-    // Sleeps through SDL for up to the milliseconds (-1: no time-out), or
-    // until an event comes; where SDL's own wait would look for events
-    // every millisecond, sleeps instead for up to look_ms (or, on a driver
-    // without input, quiet_look_ms) and pumps then.
-    void sdl_sleep(int milliseconds, int look_ms);
-    void sleep_for_news(double wake);
-    void drain();
-    bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
-    double next_present() const { return last_present_end_ + video_.refresh_interval(); }
-    void present_if_due();
-    void present();
-    void open_controllers();
-    // When SDL must be pumped even though the server has sent nothing: SDL's
-    // focus handling awaits a pump, controllers are read only when it is
-    // pumped, and a change of the window is checked once it has been quiet.
-    double forced_pump_at() const;
-    // A pump at forced_pump_at(); it settles the focus when that was due.
-    void forced_pump() { pump_now(now() >= settle_pump_); }
-
-    Services services_;
-    SdlVideo video_;
-    SdlBell bell_;
-    SdlControllers controllers_;
-    bool controllers_up_ = false;
-    std::optional<X11Connection> x11_;
-    DriverInput input_ = DriverInput::none;  // how the video driver's input reaches SDL
-    bool sdl_up_ = false;
-    bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
-    bool asked_since_pause_ = false;
-    bool redraw_ = true;
-    double last_pump_ = -std::numeric_limits<double>::infinity();
-    double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
-    double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
-    std::uint64_t presented_version_ = 0;
-    double last_present_end_ = -std::numeric_limits<double>::infinity();
-    std::uint64_t presents_ = 0;
-    double present_seconds_ = 0;
-};
-
-std::unique_ptr<SdlBackend> display;
+}  // namespace
 
 bool SdlBackend::open(bool full_screen) {
     // The game handles the close button itself, and Ctrl+C in a terminal
     // should still end it the usual way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The game's main is its own, not SDL's (which SDL wants on Windows to
+    // set the program up before SDL starts); nothing is left for it to do.
+    SDL_SetMainReady();
     if (SDL_Init(0) != 0) return false;
     sdl_up_ = true;
     if (!start_sdl_video()) return false;
@@ -121,7 +56,7 @@ bool SdlBackend::open(bool full_screen) {
         SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
         return false;
     }
-    if (!video_.open(full_screen, program_title(program_invocation_short_name))) return false;
+    if (!video_.open(full_screen, program_name())) return false;
     x11_ = X11Connection::of(video_.window());
     input_ = driver_input(SDL_GetCurrentVideoDriver());
 #ifdef ZARNO_TRACE
@@ -138,11 +73,11 @@ bool SdlBackend::open(bool full_screen) {
 // After the first picture: it need not wait for the controllers. Controllers
 // already plugged in arrive as events, as later ones do.
 void SdlBackend::open_controllers() {
-    guard_controller_settings(program_invocation_short_name);
+    guard_controller_settings(program_name().c_str());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         controllers_up_ = true;
     } else {
-        std::fprintf(stderr, "%s: no game controllers: %s\n", program_invocation_short_name, SDL_GetError());
+        std::fprintf(stderr, "%s: no game controllers: %s\n", program_name().c_str(), SDL_GetError());
     }
 }
 
@@ -162,22 +97,6 @@ void SdlBackend::close() {
     video_.close();
     if (sdl_up_) SDL_Quit();
     sdl_up_ = false;
-}
-
-SdlScreenStats SdlBackend::stats() const {
-    SdlScreenStats s;
-    s.presents = presents_;
-    s.present_seconds = present_seconds_;
-    s.last_present_end = last_present_end_;
-    s.bells_rung = bell_.rung();
-    s.bells_sounded = bell_.sounded();
-    s.controllers = controllers_.open_count();
-    s.longest_sleep_without_pump = longest_sleep_without_pump();
-    if (video_.is_open()) {
-        s.full_screen = video_.full_screen();
-        s.refresh_interval = video_.refresh_interval();
-    }
-    return s;
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
@@ -373,12 +292,21 @@ void SdlBackend::sleep_for_news(double wake) {
     }
 }
 
+namespace {
+
+std::unique_ptr<SdlBackend> display;
+
 void open_sdl_display(bool full_screen) {
-    if (display) close_sdl_screen();
+    // Opened again (a test's fresh display): the last one goes first.
+    if (display) {
+        if (services().backend == display.get()) install_services(nullptr);
+        display->close();
+        display.reset();
+    }
     display = std::make_unique<SdlBackend>();
     if (!display->open(full_screen)) {
         // Nothing can be played without a display; say why and leave.
-        std::fprintf(stderr, "%s: cannot open the display: %s\n", program_invocation_short_name, SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", program_name().c_str(), SDL_GetError());
         display->close();
         std::exit(1);
     }
@@ -387,14 +315,3 @@ void open_sdl_display(bool full_screen) {
 }  // namespace
 
 void use_sdl_screen() { set_screen_opener(open_sdl_display); }
-
-void close_sdl_screen() {
-    if (!display) return;
-    install_services(nullptr);
-    display->close();
-    display.reset();
-}
-
-SdlScreenStats sdl_screen_stats() { return display ? display->stats() : SdlScreenStats{}; }
-
-SDL_Window* sdl_screen_window() { return display ? display->window() : nullptr; }

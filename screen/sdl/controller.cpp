@@ -4,39 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "screen/program_name.h"
 
-// The PC scancodes of the arrows, and the key an arrow types: code 255 then
-// its scancode, as from the keyboard.
-constexpr int up_arrow = 72, down_arrow = 80, left_arrow = 75, right_arrow = 77;
-constexpr int space_bar = 57, escape_key = 1, y_key = 21;
-
-ControllerKey arrow(int scancode) { return {scancode, std::string{'\xff', static_cast<char>(scancode)}}; }
-
-}  // namespace
-
-ControllerKey controller_button_key(SDL_GameControllerButton button) {
+std::optional<PadControl> pad_control_of(SDL_GameControllerButton button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return arrow(up_arrow);
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return arrow(down_arrow);
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return arrow(left_arrow);
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return arrow(right_arrow);
-        case SDL_CONTROLLER_BUTTON_A: return {space_bar, " "};
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: return {escape_key, "\x1b"};
-        case SDL_CONTROLLER_BUTTON_Y: return {y_key, "Y"};
-        case SDL_CONTROLLER_BUTTON_START: return {-1, " "};
-        default: return {};
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadControl::dpad_up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadControl::dpad_down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadControl::dpad_left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadControl::dpad_right;
+        case SDL_CONTROLLER_BUTTON_A: return PadControl::south;
+        case SDL_CONTROLLER_BUTTON_B: return PadControl::east;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadControl::back;
+        case SDL_CONTROLLER_BUTTON_Y: return PadControl::north;
+        case SDL_CONTROLLER_BUTTON_START: return PadControl::start;
+        default: return std::nullopt;
     }
 }
 
 namespace {
 
-ControllerKey source_key(int source) {
-    if (source < SDL_CONTROLLER_BUTTON_MAX) return controller_button_key(static_cast<SDL_GameControllerButton>(source));
-    static constexpr int stick_arrows[4] = {left_arrow, right_arrow, up_arrow, down_arrow};
-    return arrow(stick_arrows[source - SDL_CONTROLLER_BUTTON_MAX]);
-}
+std::size_t index_of(PadControl control) { return static_cast<std::size_t>(control); }
 
 }  // namespace
 
@@ -49,8 +36,9 @@ KeyChanges SdlControllers::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             KeyChanges changes;
             const auto it = open_.find(event.cbutton.which);
-            if (it != open_.end() && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
-                set(it->second, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, changes);
+            const auto control = pad_control_of(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+            if (it != open_.end() && control)
+                set(it->second, *control, event.type == SDL_CONTROLLERBUTTONDOWN, changes);
             return changes;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -58,9 +46,9 @@ KeyChanges SdlControllers::handle(const SDL_Event& event) {
             const auto it = open_.find(event.caxis.which);
             if (it == open_.end()) return changes;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                stick(it->second, stick_left, stick_right, event.caxis.value, changes);
+                stick(it->second, PadControl::stick_left, PadControl::stick_right, event.caxis.value, changes);
             else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                stick(it->second, stick_up, stick_down, event.caxis.value, changes);
+                stick(it->second, PadControl::stick_up, PadControl::stick_down, event.caxis.value, changes);
             return changes;
         }
         default: return {};
@@ -73,14 +61,14 @@ void SdlControllers::joystick_added(int device_index) const {
     if (SDL_IsGameController(device_index)) return;
     const char* name = SDL_JoystickNameForIndex(device_index);
     std::fprintf(stderr, "%s: no controller mapping for \"%s\", ignored (SDL_GAMECONTROLLERCONFIG can give one)\n",
-                 program_invocation_short_name, name ? name : "?");
+                 program_name().c_str(), name ? name : "?");
 }
 
 KeyChanges SdlControllers::added(int device_index) {
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) {
-        std::fprintf(stderr, "%s: cannot open controller %d, ignored: %s\n", program_invocation_short_name,
-                     device_index, SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open controller %d, ignored: %s\n", program_name().c_str(), device_index,
+                     SDL_GetError());
         return {};
     }
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
@@ -96,7 +84,8 @@ KeyChanges SdlControllers::removed(SDL_JoystickID id) {
     KeyChanges changes;
     const auto it = open_.find(id);
     if (it == open_.end()) return changes;
-    for (int source = 0; source < source_count; ++source) set(it->second, source, false, changes);
+    for (int control = 0; control < pad_control_count; ++control)
+        set(it->second, static_cast<PadControl>(control), false, changes);
     SDL_GameControllerClose(it->second.controller);
     open_.erase(it);
     return changes;
@@ -104,16 +93,18 @@ KeyChanges SdlControllers::removed(SDL_JoystickID id) {
 
 bool SdlControllers::held_elsewhere(int scancode) const {
     for (const auto& [id, open] : open_)
-        for (int source = 0; source < source_count; ++source)
-            if (open.down[static_cast<std::size_t>(source)] && source_key(source).scancode == scancode) return true;
+        for (int control = 0; control < pad_control_count; ++control)
+            if (open.down[static_cast<std::size_t>(control)] &&
+                controller_key(static_cast<PadControl>(control)).scancode == scancode)
+                return true;
     return false;
 }
 
-void SdlControllers::set(Open& open, int source, bool down, KeyChanges& changes) {
-    bool& was = open.down[static_cast<std::size_t>(source)];
+void SdlControllers::set(Open& open, PadControl control, bool down, KeyChanges& changes) {
+    bool& was = open.down[index_of(control)];
     if (was == down) return;
     was = down;
-    const ControllerKey key = source_key(source);
+    const ControllerKey key = controller_key(control);
     if (down) {
         if (key.scancode >= 0) changes.presses.push_back(key.scancode);
         if (!key.typed.empty()) changes.keys.push_back(key.typed);
@@ -123,10 +114,10 @@ void SdlControllers::set(Open& open, int source, bool down, KeyChanges& changes)
     }
 }
 
-void SdlControllers::stick(Open& open, int negative, int positive, Sint16 value, KeyChanges& changes) {
-    auto direction = [&](int source, int distance) {
-        const bool was = open.down[static_cast<std::size_t>(source)];
-        set(open, source, distance >= (was ? stick_release_distance : stick_press_distance), changes);
+void SdlControllers::stick(Open& open, PadControl negative, PadControl positive, Sint16 value, KeyChanges& changes) {
+    auto direction = [&](PadControl control, int distance) {
+        const bool was = open.down[index_of(control)];
+        set(open, control, distance >= (was ? stick_release_distance : stick_press_distance), changes);
     };
     // How far the stick is out on each side; the side it left is let go
     // before the other is pushed, so a flick across the centre between two

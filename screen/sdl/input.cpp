@@ -12,20 +12,18 @@ const std::string close_key{extended_prefix, static_cast<char>(scancode::close_r
 
 std::string extended(int code) { return std::string{extended_prefix, static_cast<char>(code)}; }
 
-// The one-byte keys that SDL never reports as text.
+// The one-byte keys that SDL never reports as text. SDL's key codes for
+// them are their codes, or (the keypad's Enter, the second Return) the
+// usage id of the key with SDL's scancode mark.
 int control_key_code(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_ESCAPE: return 27;
-        case SDLK_RETURN:
-        case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return 13;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_TAB: return 9;
-        default: return -1;
-    }
+    if (sym & SDLK_SCANCODE_MASK) return control_key_of_usage(static_cast<int>(sym & ~SDLK_SCANCODE_MASK));
+    return control_key_of_code(static_cast<int>(sym));
 }
+static_assert(SDLK_ESCAPE == 27 && SDLK_RETURN == 13 && SDLK_BACKSPACE == 8 && SDLK_TAB == 9);
+static_assert(SDLK_KP_ENTER == (SDL_SCANCODE_KP_ENTER | SDLK_SCANCODE_MASK) && SDL_SCANCODE_KP_ENTER == 88 &&
+              SDLK_RETURN2 == (SDL_SCANCODE_RETURN2 | SDLK_SCANCODE_MASK) && SDL_SCANCODE_RETURN2 == 158);
 
-bool is_enter(SDL_Keycode sym) { return sym == SDLK_RETURN || sym == SDLK_RETURN2 || sym == SDLK_KP_ENTER; }
+bool is_enter(SDL_Keycode sym) { return control_key_code(sym) == 13; }
 
 InputAction key_down(const SDL_KeyboardEvent& event) {
     InputAction action;

@@ -51,13 +51,6 @@ SDL_Rect picture_place(int output_width, int output_height) {
     return SDL_Rect{box.left, box.top, box.width, box.height};
 }
 
-std::string program_title(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
-}
-
 bool SdlVideo::open(bool full_screen, const std::string& title) {
     // Sharp pixels whatever the factor; a vsync'd present would stall the game.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

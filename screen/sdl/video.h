@@ -17,15 +17,13 @@
 #include "screen/char_grid.h"
 #include "screen/picture_cache.h"
 #include "screen/pixels.h"
+#include "screen/program_name.h"
 #include "screen/sdl/full_screen_settle.h"
 #include "screen/sdl/x11_picture.h"
 
 // Where the picture goes in an output of this many pixels, as an SDL
 // rectangle: the letterbox of screen/letterbox.h.
 SDL_Rect picture_place(int output_width, int output_height);
-
-// The window title: the program's file name without directory and extension.
-std::string program_title(const std::string& path);
 
 class SdlVideo {
 public:

@@ -21,6 +21,6 @@ public:
 
 private:
     X11Connection(void* display, int fd) : display_(display), fd_(fd) {}
-    void* display_;
-    int fd_;
+    [[maybe_unused]] void* display_;  // unused where X11 is left out (no_x11.cpp)
+    [[maybe_unused]] int fd_;
 };

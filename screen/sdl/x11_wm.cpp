@@ -7,7 +7,8 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
-// Xlib as SDL reaches it, at run time: the game links no X library itself.
+// Xlib as SDL reaches it, loaded at run time: this file needs no X library to
+// link against (the picture path, sdl_x11_picture.cpp, is what links Xlib).
 struct Xlib {
     void* library = SDL_LoadObject("libX11.so.6");
     decltype(&XInternAtom) intern_atom = reinterpret_cast<decltype(&XInternAtom)>(find("XInternAtom"));

@@ -3,7 +3,7 @@
 
     run_browser_test.py --site build-web/site --cells build/zarno_screen_cells TEST
 
-TEST is one of the functions named test_* below, each with its own server,
+TEST is one of the functions named test_* below (--list names them), each with its own server,
 browser and profile: keys go in through the DevTools protocol as the
 keyboard sends them, and every check reads screenshots decoded back into
 cells. The checks of the screens are the window tests' own. Exit code 0 when
@@ -18,37 +18,11 @@ import tempfile
 import time
 
 from page import Browser, Failure, Server, wait_for
-from play_screen import Player, hoist_of, items_of, time_left
+from play_screen import Player, deliver_a, hoist_of, items_of, time_left
+from visit import letterbox, opened, start_game, stored
+from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
 from run_window_test import (HIGH_SCORE_1000, instructions_problems, quit_box_problems, quit_game,
                              reachable_letter, title_screen_problems, wait_for_stage_one)
-
-STORED = "localStorage.getItem('zarno/hiscore.txt')"
-
-
-def start_game(page, first):
-    page.key("space")
-    if first:
-        page.wait_for_screen("the instructions screen", instructions_problems)
-        page.key("Return")
-
-
-def stored(page):
-    """hiscore.txt as the browser keeps it, as bytes, or None."""
-    text = page.evaluate(STORED)
-    return None if text is None else text.encode("latin-1")
-
-
-def opened(args, browser, size=None):
-    page = browser.page(args.cells, size)
-    page.open(args.url)
-    return page
-
-
-def letterbox(width, height):
-    """Where the page must put the picture: the largest whole factor, centred."""
-    factor = max(1, min(width // 320, height // 240))
-    return factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2
-
 
 def test_page_layout(args):
     """The page is the picture and nothing else: no margins or scroll bars,
@@ -163,6 +137,24 @@ def test_hoist_carries_letter(args):
         print("%s taken at row %d column %d, put down at row %d" % (letter, r, c, r - 2))
 
 
+def test_key_ending_instructions(args):
+    """A tap of Down that ends the instructions is theirs: stage 1 begins
+    with the hoist at the top, and the next tap of Down lowers it a row."""
+    with Browser() as browser:
+        page = opened(args, browser)
+        page.wait_for_screen("the title screen", title_screen_problems)
+        page.key("space")
+        page.wait_for_screen("the instructions screen", instructions_problems)
+        page.key("Down")
+        player = Player(page, args.timeout)
+        wait_for_stage_one(player)
+        _, hoist = player.steady()
+        if (hoist.column, hoist.row) != (5, 6):
+            raise Failure("the Down that ended the instructions moved the hoist to %s" % (hoist,))
+        player.tap("Down", lambda before, h: h.row == 7)
+        quit_game(page)
+
+
 def test_focus_loss(args):
     """A key held when the page loses the focus counts as let go: the hoist
     stops though no key-up ever came."""
@@ -219,37 +211,6 @@ def test_full_screen(args):
         page.wait_for_screen("the title screen, no key typed by Alt+Enter", title_screen_problems)
 
 
-def free_path(items, column, bottom):
-    """Whether the hoist can come down the column from the top to row
-    bottom: nothing in the way of its claws, nor of its centre above it."""
-    cells = {(row, c) for row in range(7, bottom + 1) for c in (column - 1, column + 1)}
-    cells |= {(row, column) for row in range(7, bottom)}
-    return not cells & set(items)
-
-
-def deliver_a(page, player):
-    """Plays stage 1 to a score: A taken, lifted to the top, carried over the
-    waiting truck's bed and lowered onto it; the truck carries it off for 10
-    points. False when this game's field leaves no free way to do it."""
-    halted, truck, _ = player.wait_for_truck_halt()
-    hoist = hoist_of(halted)
-    items = items_of(halted, hoist)
-    (r, c), = [place for place, (char, _) in items.items() if char == "A"]
-    others = {place: item for place, item in items.items() if place != (r, c)}
-    beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
-    if not free_path(items, c, r) or not beds:
-        return False
-    player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
-    player.tap_to(column=c)
-    player.hold("Down", "the hoist to come down to A", lambda s, h: h.row >= r)
-    player.tap("space", lambda b, h: h.carrying)
-    player.hold("Up", "the hoist to lift A to the top", lambda s, h: h.row == 6)
-    player.tap_to(column=beds[0])
-    player.hold("Down", "A onto the truck", lambda s, h: not h.carrying)
-    player.wait("the truck to carry A off for 10 points", lambda s, h: s.text(2, 1, 16) == " Score  00000010")
-    return True
-
-
 def test_best_score_kept(args):
     """The best score lives in the browser between visits. A hiscore.txt put
     in the storage before a visit (best 0, lines ended by LF alone) gives the
@@ -294,6 +255,106 @@ def test_best_score_kept(args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def best_of_zero(args, browser):
+    """A page whose storage holds hiscore.txt with the best score 0 (lines
+    ended by LF alone), its title showing it."""
+    page = opened(args, browser)
+    page.wait_for_screen("the title screen", title_screen_problems)
+    wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
+    page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+    page.reload()
+    page.wait_for_screen("the title screen with the best score 0", lambda s: title_screen_problems(s, high_score=0))
+    return page
+
+
+def test_two_pages_one_storage(args):
+    """Two tabs on one storage, both started with the best score 0. B
+    delivers A: the storage holds 10. A, still showing 0, ends a game at 0,
+    which equals its best and so is saved: the storage keeps 10, and A's
+    title goes on showing the 0 it holds. A new visit then shows 10."""
+    want = b"hi-score\r\n 10\r\n"
+    with Browser() as browser:
+        first = best_of_zero(args, browser)
+        second = browser.new_page(args.cells)
+        second.open(args.url)
+        second.wait_for_screen("the second tab's title with the best score 0",
+                               lambda s: title_screen_problems(s, high_score=0))
+        player = Player(second, args.timeout)
+        for attempt in range(6):
+            start_game(second, first=attempt == 0)
+            player.wait("stage 1 in the second tab", lambda s, h: time_left(s) is not None)
+            if deliver_a(second, player):
+                break
+            quit_game(second, high_score=0)
+        else:
+            raise Failure("in six games no free way led from A to the truck")
+        quit_game(second, score=10, high_score=10)
+        wait_for("the second tab's best stored", lambda: stored(second) == want, args.timeout)
+
+        first.to_front()
+        start_game(first, first=True)
+        wait_for_stage_one_at(first, high_score=0)
+        quit_game(first, score=0, high_score=0)
+        time.sleep(2)  # the stores of a second and more: each pause may store a save
+        if stored(first) != want:
+            raise Failure("after the first tab's game at 0 the storage holds %r, not %r" % (stored(first), want))
+        first.wait_for_screen("the first tab's title, still with its own best 0",
+                              lambda s: title_screen_problems(s, high_score=0))
+        first.reload()
+        first.wait_for_screen("the title of a new visit with the best score 10",
+                              lambda s: title_screen_problems(s, high_score=10))
+        print("the second tab's best 10 kept through the first tab's game at 0 (game %d delivered)" % (attempt + 1))
+
+
+def wait_for_stage_one_at(page, high_score):
+    """Stage 1 has begun, its score row showing the best score given."""
+    row = " Score  00000000     Hi-Score  %08d " % high_score
+    page.wait_for_screen("stage 1 with the best score %d" % high_score,
+                         lambda s: [] if s.text(2, 1, 40) == row and time_left(s) is not None else
+                         ["row 2 reads %r" % s.text(2, 1, 40)])
+
+
+FILL_STORAGE = """(() => {
+    let n = 0;
+    for (let size = 1 << 20; size >= 1; size = size >> 1) {
+        const chunk = "x".repeat(size);
+        for (;;) {
+            try { localStorage.setItem("filler/" + n, chunk); ++n; } catch (e) { break; }
+        }
+    }
+    // The last few bytes: the first value grown a character at a time.
+    let first = localStorage.getItem("filler/0");
+    for (;;) {
+        try { localStorage.setItem("filler/0", first + "x"); first += "x"; } catch (e) { break; }
+    }
+    return n;
+})()"""
+
+
+def test_storage_full_then_room(args):
+    """A save the storage refused for want of room is stored once there is
+    room again, without another save: the storage is filled to the last
+    byte, a game ends on the best score 0 (saved in the game's own CR LF
+    form), the storage keeps the old LF form; room is made, and the save
+    reaches the storage at the next pauses."""
+    with Browser() as browser:
+        page = best_of_zero(args, browser)
+        fillers = page.evaluate(FILL_STORAGE)
+        start_game(page, first=True)
+        wait_for_stage_one_at(page, high_score=0)
+        quit_game(page, score=0, high_score=0)
+        time.sleep(1.5)
+        if stored(page) != b"hi-score\n 0\n":
+            raise Failure("with the storage full it holds %r" % stored(page))
+        page.pump()
+        if not [text for kind, text in page.console if "refused" in text]:
+            raise Failure("the console said nothing of the refused write: %s" % page.console)
+        page.evaluate("for (let i = 0; i < %d; ++i) localStorage.removeItem('filler/' + i); 0" % fillers)
+        wait_for("the refused save stored once there is room",
+                 lambda: stored(page) == b"hi-score\r\n 0\r\n", args.timeout)
+        print("%d fillers made the storage refuse the save; stored once they were gone" % fillers)
+
+
 def test_leave_and_come_back(args):
     """Escape on the title ends the program: the page goes black. A key then
     starts the game again, with the best score it had kept."""
@@ -332,7 +393,18 @@ def test_storage_unavailable(args):
         print("console: %s" % said[0])
 
 
+def listed_tests():
+    """The tests of this file and of app_tests.py, in the order they are
+    written: CMake asks for them with --list and registers each, so none can
+    be left out."""
+    return [name[len("test_"):] for name, value in globals().items()
+            if name.startswith("test_") and callable(value) and value.__module__ in (__name__, "app_tests")]
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(listed_tests()))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", required=True, help="the built page: build-web/site")
     parser.add_argument("--cells", required=True, help="zarno_screen_cells")

@@ -8,6 +8,7 @@
 #include "game/stage_setup.h"
 #include "screen/screen.h"
 #include "screens/figures.h"
+#include "tests/case_name.h"
 #include "tests/play_helpers.h"
 #include "tests/support/headless.h"
 
@@ -160,7 +161,11 @@ TEST_P(NotTaken, WrongItemsStayWithTheHoist) {
     EXPECT_EQ(game.state.score, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WrongLetterAndBlock, NotTaken, testing::Values('B', '*'));
+INSTANTIATE_TEST_SUITE_P(WrongLetterAndBlock, NotTaken, testing::Values('B', '*'),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == '*' ? std::string{"block"}
+                                                      : std::string{"letter_"} + static_cast<char>(info.param);
+                         });
 
 // The letter shows in the bed cell it was lowered onto, in its colour, and
 // rides there until the clipping before the depot cuts it off.
@@ -197,7 +202,10 @@ TEST_P(BedCell, TheLetterLandsWhereItWasDelivered) {
     EXPECT_EQ(game.state.score, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(LeftAndRight, BedCell, testing::Values(SideCase{14, 1}, SideCase{15, 2}));
+INSTANTIATE_TEST_SUITE_P(LeftAndRight, BedCell, testing::Values(SideCase{14, 1}, SideCase{15, 2}),
+                         [](const testing::TestParamInfo<SideCase>& info) {
+                             return "hoist_column_" + std::to_string(info.param.hoist_column);
+                         });
 
 // The delivery's seconds come before the frame's tick of the clock: in the
 // frame the time would run out, a delivery keeps the stage going.
@@ -223,7 +231,10 @@ TEST_P(LastSecond, TheDeliveryComesBeforeTheTick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithout, LastSecond,
-                         testing::Values(LastSecondCase{'A', 4, no}, LastSecondCase{'B', 0, yes}));
+                         testing::Values(LastSecondCase{'A', 4, no}, LastSecondCase{'B', 0, yes}),
+                         [](const testing::TestParamInfo<LastSecondCase>& info) {
+                             return std::string{"carrying_"} + static_cast<char>(info.param.carried);
+                         });
 
 // Space pressed in the frame of the delivery clears the latch and does
 // nothing else; holding it on gives no grip in the next frame.

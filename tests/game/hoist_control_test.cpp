@@ -6,6 +6,7 @@
 
 #include "game/play_field.h"
 #include "screen/screen.h"
+#include "tests/case_name.h"
 #include "tests/play_helpers.h"
 #include "tests/support/headless.h"
 
@@ -225,7 +226,10 @@ TEST_P(HoistDelivery, HandsTheLetterToTheTruck) {
     EXPECT_EQ(game.state.next_letter, 'A');                 // advances when the truck has gone
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBedCells, HoistDelivery, testing::Values(BedCase{19, 1}, BedCase{20, 0}));
+INSTANTIATE_TEST_SUITE_P(BothBedCells, HoistDelivery, testing::Values(BedCase{19, 1}, BedCase{20, 0}),
+                         [](const testing::TestParamInfo<BedCase>& info) {
+                             return "hoist_column_" + std::to_string(info.param.hoist_column);
+                         });
 
 struct TimeCase {
     int before, per_delivery, after;
@@ -243,6 +247,10 @@ TEST_P(DeliveryTime, AddsTheSecondsUpTo999) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeliveryTime,
                          testing::Values(TimeCase{995, 10, 999}, TimeCase{989, 10, 999}, TimeCase{996, 5, 999},
-                                         TimeCase{0, 5, 5}, TimeCase{120, 7, 127}));
+                                         TimeCase{0, 5, 5}, TimeCase{120, 7, 127}),
+                         [](const testing::TestParamInfo<TimeCase>& info) {
+                             return std::to_string(info.param.before) + "_plus_" +
+                                    std::to_string(info.param.per_delivery);
+                         });
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "game/stage_setup.h"
+#include "screen/scancodes.h"
 #include "screen/screen.h"
+#include "screens/title.h"
 #include "tests/support/headless.h"
 #include "tests/working_directory.h"
 
@@ -271,3 +273,45 @@ TEST_F(MainLoop, RunOfTheProgramThroughOneGameBackToTheTitle) {
     EXPECT_LT(screen_.time(), start + 5.5);
     EXPECT_FALSE(keys_waiting());
 }
+
+// The key that ends the title or the instructions screen belongs to that
+// screen: a Down tapped to leave the instructions, or tapped on the title
+// just before space, must not lower the hoist in stage 1's first frame; nor
+// must a Down still held from then, until it is pressed again.
+struct KeyBeforePlayCase {
+    const char* name;
+    bool instructions;        // the tap ends the instructions; else it comes on the title, before space
+    double held_for;          // seconds the Down stays down
+    double pressed_again_at;  // 0: not again; else seconds after the tap
+    int row;                  // the hoist's row when the game has ended
+};
+void PrintTo(const KeyBeforePlayCase& c, std::ostream* os) { *os << c.name; }
+class KeyBeforePlay : public MainLoop, public testing::WithParamInterface<KeyBeforePlayCase> {};
+
+TEST_P(KeyBeforePlay, DoesNotMoveTheHoist) {
+    const KeyBeforePlayCase& c = GetParam();
+    const double tap = start + 1.0;
+    screen_.type(tap, "\xff\x50");  // the arrow as typed: it ends a screen that waits for any key
+    screen_.hold(tap, scancode::down_arrow, c.held_for);
+    if (!c.instructions) {
+        game_.show_instructions = false;
+        screen_.type(tap + 0.01, " ");
+        title_screen(game_.state, game_.state.quit_request);
+        ASSERT_EQ(game_.state.quit_request, no);
+    }
+    if (c.pressed_again_at > 0) screen_.hold(tap + c.pressed_again_at, scancode::down_arrow, 0.01);
+    screen_.type(tap + 1.5, "\x1b");
+    screen_.type(tap + 2.0, "Y");
+    play_game(game_);
+    EXPECT_EQ(game_.play.hoist.column, 5);
+    EXPECT_EQ(game_.play.hoist.row, c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLoop, KeyBeforePlay,
+                         testing::Values(KeyBeforePlayCase{"tap_ending_the_instructions", true, 0.01, 0, 6},
+                                         KeyBeforePlayCase{"tap_on_the_title", false, 0.01, 0, 6},
+                                         KeyBeforePlayCase{"still_down_from_the_instructions", true, 0.5, 0, 6},
+                                         KeyBeforePlayCase{"pressed_again_in_play", true, 0.01, 0.6, 7}),
+                         [](const testing::TestParamInfo<KeyBeforePlayCase>& info) {
+                             return std::string(info.param.name);
+                         });

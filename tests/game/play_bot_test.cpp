@@ -6,6 +6,7 @@
 
 #include "game/main_loop.h"
 #include "screen/screen.h"
+#include "tests/case_name.h"
 #include "tests/support/headless.h"
 #include "tests/test_player.h"
 
@@ -68,6 +69,7 @@ TEST_P(PlayBot, ClearsStagesOneToFive) {
                 out.pauses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PlayBot, testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayBot, testing::Values(1, 2, 3, 4),
+                         [](const testing::TestParamInfo<int>& info) { return "seed_" + std::to_string(info.param); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "game/game_state.h"
 #include "screen/screen.h"
+#include "tests/case_name.h"
 #include "tests/golden.h"
 #include "tests/play_field.h"
 #include "tests/support/headless.h"
@@ -109,7 +110,10 @@ TEST_P(TallyCount, TurnsEverySecondIntoTenPoints) {
 INSTANTIATE_TEST_SUITE_P(Tally, TallyCount,
                          testing::Values(TallyCase{0, "   0", 0}, TallyCase{7, "  70", 7}, TallyCase{70, " 700", 7},
                                          TallyCase{100, "1000", 1}, TallyCase{123, "1230", 6},
-                                         TallyCase{999, "9990", 27}));
+                                         TallyCase{999, "9990", 27}),
+                         [](const testing::TestParamInfo<TallyCase>& info) {
+                             return std::to_string(info.param.time_limit) + "_seconds_left";
+                         });
 
 TEST(StageClearTally, HighScoreFollowsTheScoreStepByStep) {
     GameState state;

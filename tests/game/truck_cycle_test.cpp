@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/screen.h"
+#include "tests/case_name.h"
 #include "tests/play_helpers.h"
 #include "tests/support/headless.h"
 
@@ -44,8 +45,10 @@ TEST_P(TruckStop, NewTruckStartsLeftOfTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, TruckStop,
-                         testing::Values(StopCase{0.0, 3}, StopCase{0.034, 4}, StopCase{0.5, 18},
-                                         StopCase{0.9999, 32}));
+                         testing::Values(StopCase{0.0, 3}, StopCase{0.034, 4}, StopCase{0.5, 18}, StopCase{0.9999, 32}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return "stop_mark_" + std::to_string(info.param.stop_mark);
+                         });
 
 // One whole cycle: drive in, wait, the loaded pause, drive off, scoring.
 class TruckTiming : public testing::TestWithParam<int> {};
@@ -81,7 +84,10 @@ TEST_P(TruckTiming, DrivesInPausesAndDrivesOff) {
     EXPECT_EQ(game.state.stage_cleared, no);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstToLastHalt, TruckTiming, testing::Values(3, 17, 32));
+INSTANTIATE_TEST_SUITE_P(FirstToLastHalt, TruckTiming, testing::Values(3, 17, 32),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "stop_mark_" + std::to_string(info.param);
+                         });
 
 // The truck on the screen follows its column through a whole cycle, its
 // load in the bed cell of its side, clipped to columns 1 to 37.

@@ -10,7 +10,9 @@
 
 #include "screen/font.h"
 #include "screen/screen.h"
+#include "tests/case_name.h"
 #include "tests/golden.h"
+#include "tests/support/grid_picture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -341,7 +343,10 @@ TEST_P(Tabs, PrintSpacesUpToTheNextStop) {
 INSTANTIATE_TEST_SUITE_P(CharGrid, Tabs,
                          testing::Values(TabCase{1, 10, 9}, TabCase{2, 10, 9}, TabCase{8, 10, 9}, TabCase{9, 10, 17},
                                          TabCase{16, 10, 17}, TabCase{17, 10, 25}, TabCase{25, 10, 33},
-                                         TabCase{32, 10, 33}, TabCase{33, 11, 1}, TabCase{40, 11, 1}));
+                                         TabCase{32, 10, 33}, TabCase{33, 11, 1}, TabCase{40, 11, 1}),
+                         [](const testing::TestParamInfo<TabCase>& info) {
+                             return "from_column_" + std::to_string(info.param.column);
+                         });
 
 TEST(CharGrid, LineFeedAndCarriageReturn) {
     CharGrid grid;
@@ -398,7 +403,11 @@ TEST_P(OffTheGrid, ReadsZeroAndIgnoresCursorMoves) {
 
 INSTANTIATE_TEST_SUITE_P(CharGrid, OffTheGrid,
                          testing::Values(OffGrid{0, 1}, OffGrid{31, 1}, OffGrid{1, 0}, OffGrid{1, 41}, OffGrid{0, 0},
-                                         OffGrid{31, 41}, OffGrid{-1, 5}, OffGrid{15, 100}));
+                                         OffGrid{31, 41}, OffGrid{-1, 5}, OffGrid{15, 100}),
+                         [](const testing::TestParamInfo<OffGrid>& info) {
+                             return "row_" + case_name_of_number(info.param.row) + "_column_" +
+                                    case_name_of_number(info.param.column);
+                         });
 
 TEST(CharGrid, ReadBackOfCellsAndColours) {
     HeadlessScreen screen;
@@ -481,7 +490,7 @@ TEST(CharGrid, PictureHasEachGlyphInItsCellsColours) {
     grid.print("\x18", false);
     Picture picture{};
     picture.fill(99);
-    grid.render(picture);
+    render_grid(grid, picture);
     const auto expect_cell = [&](int row, int column, int code, int foreground, int background) {
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {

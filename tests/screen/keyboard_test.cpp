@@ -35,7 +35,7 @@ TEST(KeyBuffer, SixteenthKeyDropsTheOldest) {
 // A step on the held keys: press, release, focus loss or a query that
 // expects an answer.
 struct HeldStep {
-    char what;  // 'd' down, 'u' up, 'f' focus lost, '?' query
+    char what;  // 'd' down, 'u' up, 'f' focus lost, 'F' keys so far forgotten, '?' query
     bool expected = false;
 };
 
@@ -56,6 +56,7 @@ TEST_P(HeldKeyRules, AnswerEachQuery) {
             case 'd': held.press(57); break;
             case 'u': held.release(57); break;
             case 'f': held.clear(); break;
+            case 'F': held.forget_so_far(); break;
             case '?':
                 EXPECT_EQ(held.query(57), step.expected) << "query " << query;
                 ++query;
@@ -76,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"released_after_a_query_then_pressed_again",
                  {{'d'}, {'?', true}, {'u'}, {'d'}, {'?', true}, {'u'}, {'?', false}}},
         HeldCase{"focus_loss_clears_a_held_key", {{'d'}, {'?', true}, {'f'}, {'?', false}}},
-        HeldCase{"focus_loss_clears_a_tap", {{'d'}, {'u'}, {'f'}, {'?', false}}}),
+        HeldCase{"focus_loss_clears_a_tap", {{'d'}, {'u'}, {'f'}, {'?', false}}},
+        HeldCase{"forgetting_clears_a_tap", {{'d'}, {'u'}, {'F'}, {'?', false}}},
+        HeldCase{"a_key_down_when_forgotten_counts_from_its_next_press",
+                 {{'d'}, {'F'}, {'?', false}, {'d'}, {'?', false}, {'u'}, {'?', false}, {'d'}, {'?', true}}}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 TEST(HeldKeys, KeysAreSeparate) {

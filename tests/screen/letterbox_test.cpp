@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_name.h"
+
 namespace {
 
 struct BoxCase {
@@ -44,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, Letterboxes, testing::Values(
     BoxCase{1920, 1080, {4,  320,   60, 1280,  960, true}},
     BoxCase{2560, 1600, {6,  320,   80, 1920, 1440, true}},
     BoxCase{3841, 2161, {9,  480,   0, 2880, 2160, true}}
-));
+),
+    [](const testing::TestParamInfo<BoxCase>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 // clang-format on
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "screen/cp437_unicode.h"
 #include "screen/typed_text.h"
+#include "tests/case_name.h"
+#include "tests/support/cp437_text.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Decode, testing::Values(
     DecodeCase{"four_cut_short",             "\xf0\x9f\x98\xe2\x82\xac", {bad(3), good(0x20AC, 3)}},
     DecodeCase{"four_cut_short_at_the_end",  "\xf0\x9f\x98",         {bad(3)}},
     DecodeCase{"new_lead_inside",            "\xc3\xc3\xa9",         {bad(1), good(0xE9, 2)}}
-));
+),
+    CaseNamed{});
 // clang-format on
 
 TEST(Utf8, NothingLeftAtTheEnd) {
@@ -93,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Typed, testing::Values(
     TypedCase{"cut_short_before_a_letter",   "\xe2\x82" "a",         {"a"}},
     TypedCase{"overlong_a_is_no_a",          "\xc1\x81",             {}},
     TypedCase{"surrogate_then_letter",       "\xed\xa0\x80x",        {"x"}}
-));
+),
+    CaseNamed{});
 // clang-format on
 
 // Reading a dump back: one '?' for each character the font lacks and each

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "screen/screen.h"
 #include "screens/title.h"
+#include "tests/case_name.h"
 #include "tests/golden.h"
 #include "tests/support/headless.h"
 
@@ -65,8 +66,15 @@ TEST_P(InstructionsKey, AnyKeyEndsTheWait) {
     EXPECT_EQ(read_key(), "z");
 }
 
-INSTANTIATE_TEST_SUITE_P(Instructions, InstructionsKey,
-                         testing::Values(" ", "q", "\x1b", "\r", "\xff\x48", "\xff\x6b"));
+INSTANTIATE_TEST_SUITE_P(Instructions, InstructionsKey, testing::Values(" ", "q", "\x1b", "\r", "\xff\x48", "\xff\x6b"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             const std::string key = info.param;
+                             if (key == " ") return std::string{"space"};
+                             if (key == "\x1b") return std::string{"escape"};
+                             if (key == "\r") return std::string{"enter"};
+                             if (key.size() == 2 && key[0] == '\xff') return "scancode_" + std::to_string(key[1]);
+                             return key;
+                         });
 
 TEST(InstructionsScreen, WaitsWhileNoKeyComes) {
     HeadlessScreen screen;

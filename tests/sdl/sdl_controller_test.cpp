@@ -16,6 +16,7 @@
 #include "screen/sdl/controller.h"
 #include "screen/sdl/sdl_screen.h"
 #include "screens/quit_confirm.h"
+#include "tests/support/sdl_screen_probe.h"
 
 namespace {
 

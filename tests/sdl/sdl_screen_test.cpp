@@ -20,6 +20,7 @@
 #include "screen/screen.h"
 #include "screen/sdl/input.h"
 #include "screen/sdl/video.h"
+#include "tests/support/sdl_screen_probe.h"
 
 namespace {
 

@@ -84,8 +84,9 @@ TEST_F(HighScoreFile, SaveWritesTheExactBytes) {
                                      {-250, "hi-score\r\n-250\r\n"},
                                      {2147483647, "hi-score\r\n 2147483647\r\n"},
                                      {-2147483647 - 1, "hi-score\r\n-2147483648\r\n"}};
-    write_file("hiscore.txt", "hi-score\r\n 123456789012345\r\n and a long tail that must not survive\r\n");
     for (const Case& c : cases) {
+        // The lowest score there is, so that no save keeps it; a long tail that must not survive.
+        write_file("hiscore.txt", "hi-score\r\n-2147483648\r\n and a long tail that must not survive\r\n");
         save_high_score(c.score);
         EXPECT_EQ(read_file("hiscore.txt"), c.bytes);
         EXPECT_EQ(high_score_text(c.score), c.bytes);
@@ -146,9 +147,8 @@ TEST_F(HighScoreFile, ASaveIntoAReadOnlyDirectoryRewritesTheFileWhereItLies) {
         std::string old_text;
         std::int32_t loaded;
     };
-    const std::vector<Case> cases = {{"hi-score\r\n 5000\r\n", 5000},
-                                     {"hi-score\r\n 5\r\n", 5},
-                                     {"hi-score\r\n 98765432\r\n and a tail\r\n", 98765432}};
+    const std::vector<Case> cases = {
+        {"hi-score\r\n 5000\r\n", 5000}, {"hi-score\r\n 5\r\n", 5}, {"hi-score\r\n 6\r\n and a tail\r\n", 6}};
     for (const Case& c : cases) {
         open_directory_to_all();
         write_file("hiscore.txt", c.old_text, 0666);

@@ -27,13 +27,7 @@ using namespace high_score_testing;
 const std::string text_5000 = "hi-score\r\n 5000\r\n";
 const std::string text_7000 = "hi-score\r\n 7000\r\n";
 
-class HighScoreSave : public HighScoreDirectory {
-protected:
-    void TearDown() override {
-        high_score_save_midway = nullptr;
-        HighScoreDirectory::TearDown();
-    }
-};
+class HighScoreSave : public HighScoreDirectory {};
 
 TEST_F(HighScoreSave, AFileWithASecondNameKeepsBothNames) {
     write_file("hiscore.txt", text_5000, 0644);
@@ -156,8 +150,7 @@ TEST_F(HighScoreSave, ASignalDuringASaveWaitsForItsEnd) {
         ASSERT_EQ(chmod(dir_.c_str(), c.directory_mode), 0);
         signal_to_raise = c.signal;
         const int status = child_status([] {
-            high_score_save_midway = [] { raise(signal_to_raise); };
-            save_high_score(7000);
+            HighScoreFile{[] { raise(signal_to_raise); }}.save(7000);
             return 0;
         });
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << what << ": status " << status;
@@ -169,9 +162,8 @@ TEST_F(HighScoreSave, ASignalDuringASaveWaitsForItsEnd) {
     open_directory_to_all();
     fs::remove("hiscore.txt");
     const int status = child_status([] {
-        high_score_save_midway = [] { raise(SIGTERM); };
         std::int32_t high_score = 0;
-        load_high_score(high_score);
+        HighScoreFile{[] { raise(SIGTERM); }}.load(high_score);
         return 0;
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
@@ -212,19 +204,19 @@ std::vector<std::string> seen_midway;
 // The temporary file a save makes is one that a later run knows as its own leftover; rewriting in place makes none.
 TEST_F(HighScoreSave, TheTemporaryFileIsNamedAsTheCleanUpExpects) {
     seen_midway.clear();
-    high_score_save_midway = [] {
+    const HighScoreFile looking{[] {
         for (const auto& entry : fs::directory_iterator(".")) seen_midway.push_back(entry.path().filename().string());
-    };
+    }};
     write_file("hiscore.txt", text_5000, 0666);
-    save_high_score(7000);
+    looking.save(7000);
     ASSERT_EQ(seen_midway.size(), 2u);
     const std::string temporary = seen_midway[0] == "hiscore.txt" ? seen_midway[1] : seen_midway[0];
     EXPECT_TRUE(is_temporary_name_of(temporary, "hiscore.txt")) << temporary;
 
     close_directory_to_all();
-    EXPECT_EQ(in_child([] {
+    EXPECT_EQ(in_child([&looking] {
                   seen_midway.clear();
-                  save_high_score(7001);
+                  looking.save(7001);
                   return seen_midway == Names{"hiscore.txt"} ? 0 : 1;
               }),
               0);

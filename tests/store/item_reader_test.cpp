@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace {
 
 constexpr std::int32_t max32 = 2147483647;
@@ -57,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"hi-score\r\nabc\r\n", 0}, FileCase{"hi-score\r\n12abc\r\n", 12},
         // Beyond the 32-bit range.
         FileCase{"hi-score\r\n 2147483648\r\n", max32}, FileCase{"hi-score\r\n-2147483649\r\n", min32},
-        FileCase{"hi-score\r\n 99999999999999999999999999\r\n", max32}, FileCase{"hi-score\r\n&HFFFFFFFF\r\n", max32}));
+        FileCase{"hi-score\r\n 99999999999999999999999999\r\n", max32}, FileCase{"hi-score\r\n&HFFFFFFFF\r\n", max32}),
+    [](const testing::TestParamInfo<FileCase>& info) { return case_name_of_text(info.param.text); });
 
 TEST(ItemReader, SplitsItemsAtCommasLineEndsAndQuotes) {
     ItemCursor cursor{" a b ,\"c, d\" ,\te\r\nf\rg\n\"h\ni\"\r\n"};
@@ -114,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"-2147483648.6", min32}, NumberCase{"-2147483647.5", min32},
         NumberCase{"99999999999999999999999.5", max32}, NumberCase{"-99999999999999999999999", min32},
         // Blanks at the start of a quoted item.
-        NumberCase{" \t42", 42}));
+        NumberCase{" \t42", 42}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return case_name_of_text(info.param.item); });
 
 TEST(IntegerFromItem, VeryLongItemsSaturateAndEndAtTheFirstOtherCharacter) {
     EXPECT_EQ(integer_from_item(std::string(1'000'000, '9')), max32);

@@ -9,6 +9,7 @@
 
 #include "screen/screen.h"
 #include "tests/golden.h"
+#include "tests/support/grid_picture.h"
 #include "tests/support/headless.h"
 #include "tests/support/screenshot.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 RgbImage shown(const CharGrid& grid, int width, int height) {
     Picture picture{};
-    grid.render(picture);
+    render_grid(grid, picture);
     return show_picture(picture, width, height);
 }
 
@@ -155,7 +156,7 @@ TEST(DecodeScreen, FindsAPictureARendererPutAPixelOffCentre) {
     HeadlessScreen screen;
     fill_with_every_glyph(drawable_codes());
     Picture picture{};
-    screen.state().grid.render(picture);
+    render_grid(screen.state().grid, picture);
     const RgbImage centred = show_picture(picture, 642, 482);  // factor 2, centre at 1,1
     RgbImage shifted(642, 482);
     for (int y = 0; y < 481; ++y)

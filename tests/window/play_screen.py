@@ -186,10 +186,28 @@ class Player:
         self.timeout = timeout
 
     def look(self):
-        screen = wait_for("a screenshot", self.game.screenshot, self.timeout)
-        if screen.unmatched:
-            raise Failure("%d cells of the picture are no glyph:\n%s" % (screen.unmatched, screen))
-        return screen
+        """A screenshot in which every cell is a glyph. A grab can fall
+        between the X requests that carry one present (a row of cells at a
+        large factor takes more than one), which no player sees: such a
+        picture is looked at again. A picture the game has settled on, two
+        grabs in a row alike, must be exact."""
+        last = {"screen": None}
+
+        def exact():
+            screen = wait_for("a screenshot", self.game.screenshot, self.timeout)
+            if not screen.unmatched:
+                return screen
+            if screen == last["screen"]:
+                raise Failure("%d cells of the picture are no glyph:\n%s" % (screen.unmatched, screen))
+            last["screen"] = screen
+            return None
+        try:
+            return wait_for("a picture of whole glyphs", exact, self.timeout, poll=0.02)
+        except Failure as failure:
+            if last["screen"] is None or "no glyph" in str(failure):
+                raise
+            raise Failure("%s: %d cells of the last one are no glyph:\n%s" % (
+                failure, last["screen"].unmatched, last["screen"])) from None
 
     def wait(self, what, condition):
         """Looks until condition(screen, hoist) holds; returns (screen, hoist)."""
@@ -271,3 +289,34 @@ class Player:
                 return screen, truck, sightings
             time.sleep(0.02)
         raise Failure("no truck came to a halt; seen %s" % sightings)
+
+
+def free_path(items, column, bottom):
+    """Whether the hoist can come down the column from the top to row
+    bottom: nothing in the way of its claws, nor of its centre above it."""
+    cells = {(row, c) for row in range(7, bottom + 1) for c in (column - 1, column + 1)}
+    cells |= {(row, column) for row in range(7, bottom)}
+    return not cells & set(items)
+
+
+def deliver_a(page, player):
+    """Plays stage 1 to a score: A taken, lifted to the top, carried over the
+    waiting truck's bed and lowered onto it; the truck carries it off for 10
+    points. False when this game's field leaves no free way to do it."""
+    halted, truck, _ = player.wait_for_truck_halt()
+    hoist = hoist_of(halted)
+    items = items_of(halted, hoist)
+    (r, c), = [place for place, (char, _) in items.items() if char == "A"]
+    others = {place: item for place, item in items.items() if place != (r, c)}
+    beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
+    if not free_path(items, c, r) or not beds:
+        return False
+    player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
+    player.tap_to(column=c)
+    player.hold("Down", "the hoist to come down to A", lambda s, h: h.row >= r)
+    player.tap("space", lambda b, h: h.carrying)
+    player.hold("Up", "the hoist to lift A to the top", lambda s, h: h.row == 6)
+    player.tap_to(column=beds[0])
+    player.hold("Down", "A onto the truck", lambda s, h: not h.carrying)
+    player.wait("the truck to carry A off for 10 points", lambda s, h: s.text(2, 1, 16) == " Score  00000010")
+    return True

@@ -4,7 +4,7 @@
     run_window_test.py --game build/zarnow --full-screen-game build/zarno \
         --cells build/zarno_screen_cells TEST
 
-TEST is one of the functions named test_* below, each on an X server of its
+TEST is one of the functions named test_* below (--list names them), each on an X server of its
 own with the game in a fresh working directory: real key events go in
 through XTEST, and every check reads screenshots decoded back into cells.
 Exit code 0 when it passes; on failure the reason, with the last decoded
@@ -13,12 +13,13 @@ screen, goes to stderr.
 
 import argparse
 import os
+import shutil
 import sys
 import tempfile
 import time
 
-from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, hoist_of, items_of, letter_colour,
-                         time_left)
+from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, hoist_of, items_of,
+                         letter_colour, time_left)
 from xsession import Failure, Game, Pixels, Xvfb, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
@@ -346,6 +347,70 @@ def test_hoist_carries_letter(args):
             raise Failure("after putting %s down at row %d the hoist went up as %s, leaving %s:\n%s" % (
                 letter, put_row, hoist, items_of(screen, hoist), screen))
         print("%s taken at row %d column %d, put down at row %d" % (letter, r, c, put_row))
+
+
+def test_key_ending_instructions(args):
+    """A tap of Down that ends the instructions screen (any key does) is the
+    instructions' key: in stage 1 the hoist stays at the top, and the next
+    tap of Down lowers it one row."""
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        game.key("space")
+        game.wait_for_screen("the instructions screen", instructions_problems)
+        game.key("Down")
+        player = Player(game, args.timeout)
+        wait_for_stage_one(player)
+        _, hoist = player.steady()
+        if (hoist.column, hoist.row) != (5, 6):
+            raise Failure("the Down that ended the instructions moved the hoist to %s" % (hoist,))
+        _, hoist = player.tap("Down", lambda before, h: h.row == 7)
+        quit_game(game)
+        leave_from_title(game)
+        print("the hoist stayed at row 6 after the Down that ended the instructions; a tap then lowered it")
+
+
+def test_two_games_one_directory(args):
+    """Two zarnow in one directory, each on its own display, both started
+    with the best score 0. B delivers A: hiscore.txt holds 10. A, still
+    showing 0, ends a game at 0, which equals its best and so is saved: the
+    file keeps B's 10, byte for byte, and A's title goes on showing 0."""
+    directory = tempfile.mkdtemp(prefix="zarno-two-games-")
+    zero, ten = b"hi-score\r\n 0\r\n", b"hi-score\r\n 10\r\n"
+    try:
+        with open(os.path.join(directory, "hiscore.txt"), "wb") as f:
+            f.write(zero)
+        with Xvfb() as xa, Game(xa, args.game, args.cells, timeout=args.timeout, directory=directory) as a, \
+                Xvfb() as xb, Game(xb, args.game, args.cells, timeout=args.timeout, directory=directory) as b:
+            for game in (a, b):
+                game.wait_for_window()
+                game.wait_for_screen("the title screen with the best score 0",
+                                     lambda s: title_screen_problems(s, high_score=0))
+            player = Player(b, args.timeout)
+            for attempt in range(6):
+                start_game(b, first=attempt == 0)
+                player.wait("stage 1 in B", lambda s, h: time_left(s) is not None)
+                if deliver_a(b, player):
+                    break
+                quit_game(b, high_score=0)
+            else:
+                raise Failure("in six games B found no free way from A to the truck")
+            quit_game(b, score=10, high_score=10)
+            if b.file("hiscore.txt") != ten:
+                raise Failure("after B's game hiscore.txt holds %r" % b.file("hiscore.txt"))
+
+            start_game(a, first=True)
+            Player(a, args.timeout).wait("stage 1 in A", lambda s, h: time_left(s) is not None)
+            quit_game(a, score=0, high_score=0)
+            if a.file("hiscore.txt") != ten:
+                raise Failure("after A's game at 0 hiscore.txt holds %r, not %r" % (a.file("hiscore.txt"), ten))
+            leave_from_title(a)
+            leave_from_title(b)
+            if os.listdir(directory) != ["hiscore.txt"]:
+                raise Failure("the directory holds %s" % sorted(os.listdir(directory)))
+            print("B's best 10 kept through A's game at 0 (B delivered in game %d)" % (attempt + 1))
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
 
 
 def looks_alike(a, b):
@@ -812,7 +877,17 @@ def test_controller_device_fifo(args):
     controller_setting_refused(args, "SDL_JOYSTICK_DEVICE", fifo, "names what is no device")
 
 
+def listed_tests():
+    """The tests of this file, in the order they are written: CMake asks for
+    them with --list and registers each, so none can be left out."""
+    return [name[len("test_"):] for name, value in globals().items()
+            if name.startswith("test_") and callable(value) and value.__module__ == __name__]
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(listed_tests()))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True)
     parser.add_argument("--cells", required=True)

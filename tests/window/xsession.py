@@ -266,6 +266,12 @@ class Screen:
         rows = slice(first_row - 1, last_row)
         return self.rows[rows], self.foregrounds[rows], self.backgrounds[rows]
 
+    def __eq__(self, other):
+        """The same picture: every cell and its place alike."""
+        return isinstance(other, Screen) and (self.factor, self.left, self.top, self.unmatched, self.rows,
+                                               self.foregrounds, self.backgrounds) == (
+            other.factor, other.left, other.top, other.unmatched, other.rows, other.foregrounds, other.backgrounds)
+
     def __str__(self):
         return "\n".join(self.rows)
 
@@ -273,8 +279,10 @@ class Screen:
 class Game:
     """A program of the game running on an Xvfb display in a fresh directory."""
 
-    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None, files=None):
+    def __init__(self, x, program, cells_tool, name=None, timeout=30, env=None, stderr_path=None, files=None,
+                 directory=None):
         self.x = x
+        self.shared_directory = directory  # a working directory of the test's, kept when the game ends
         self.files = files or {}  # name: bytes, put into the working directory before the start
         self.program = os.path.abspath(program)
         self.cells_tool = os.path.abspath(cells_tool)
@@ -282,6 +290,7 @@ class Game:
         self.timeout = timeout
         self.extra_env = env or {}
         self.stderr_path = stderr_path  # a file for what the program writes to stderr
+        self.arguments = []  # after the program, on its command line
         self.errors = None
         self.process = None
         self.window = None
@@ -289,7 +298,7 @@ class Game:
         self.started = None
 
     def __enter__(self):
-        self.directory = tempfile.mkdtemp(prefix="zarno-window-")
+        self.directory = self.shared_directory or tempfile.mkdtemp(prefix="zarno-window-")
         for name, content in self.files.items():
             with open(os.path.join(self.directory, name), "wb") as f:
                 f.write(content)
@@ -302,8 +311,8 @@ class Game:
         # A file, not a pipe: a program that writes much must never block on it.
         stderr = open(self.stderr_path, "wb") if self.stderr_path else tempfile.TemporaryFile()
         self.started = time.monotonic()
-        self.process = subprocess.Popen([self.program], cwd=self.directory, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=stderr, start_new_session=True)
+        self.process = subprocess.Popen([self.program] + self.arguments, cwd=self.directory, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
         self.errors = None if self.stderr_path else stderr
         if self.stderr_path:
             stderr.close()
@@ -313,7 +322,8 @@ class Game:
         kill(self.process)
         if self.errors:
             self.errors.close()
-        shutil.rmtree(self.directory, ignore_errors=True)
+        if not self.shared_directory:
+            shutil.rmtree(self.directory, ignore_errors=True)
 
     def file(self, name):
         """The bytes of a file in the working directory, or None when there is none."""

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Checks a Windows program of the game as a player's machine gets it.
+
+    check_windows_exe.py --icon packaging/windows/zarno.ico --version 1.0 zarnow.exe...
+    check_windows_exe.py --library SDL2.dll
+
+Each program must be a GUI program (no console window opens beside the
+game), import only SDL2.dll and Windows' own DLLs (the C and C++ runtimes and
+winpthread are linked in, so no DLL of the compiler's is needed), and carry
+the game's icon (every picture of the .ico, of the same sizes) and version
+information naming it. A --library may import Windows' own DLLs only. Reads the programs with mingw-w64's objdump and
+windres. Exit code 0 when all pass; otherwise every problem found, one a line.
+"""
+
+import argparse
+import os
+import re
+import struct
+import subprocess
+import sys
+
+# Windows' own DLLs a program of this game (or SDL2.dll) may import: the
+# system's, present on every Windows since 7, and the C runtime Windows ships.
+SYSTEM_DLLS = {
+    "advapi32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
+    "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
+}
+OWN_DLLS = {"sdl2.dll"}
+
+
+def tool(name):
+    return "x86_64-w64-mingw32-" + name
+
+
+def icon_pictures(path):
+    """(width, height, bytes) of each picture of an .ico file."""
+    data = open(path, "rb").read()
+    _, kind, count = struct.unpack("<HHH", data[:6])
+    if kind != 1:
+        raise SystemExit("%s is no icon" % path)
+    pictures = []
+    for i in range(count):
+        width, height, _, _, _, _, size, _ = struct.unpack("<BBBBHHII", data[6 + 16 * i:22 + 16 * i])
+        pictures.append((width or 256, height or 256, size))
+    return pictures
+
+
+def imports_of(path):
+    """The DLLs a program or library imports, or a text saying why they cannot be read."""
+    headers = subprocess.run([tool("objdump"), "-p", path], capture_output=True, text=True)
+    if headers.returncode != 0:
+        return "%s: objdump cannot read it: %s" % (path, headers.stderr.strip()), ""
+    return re.findall(r"^\s*DLL Name: (\S+)$", headers.stdout, re.M), headers.stdout
+
+
+def library_problems(library):
+    imports, _ = imports_of(library)
+    if isinstance(imports, str):
+        return [imports]
+    return ["%s: imports %s, which is not Windows' own" % (library, dll) for dll in imports
+            if dll.lower() not in SYSTEM_DLLS]
+
+
+def problems_of(program, icon, version):
+    name = os.path.splitext(os.path.basename(program))[0]
+    imports, headers = imports_of(program)
+    if isinstance(imports, str):
+        return [imports]
+    problems = []
+    subsystem = re.search(r"^Subsystem\s+\S+\s+\((.*)\)$", headers, re.M)
+    if not subsystem or subsystem.group(1) != "Windows GUI":
+        problems.append("%s: not a GUI program (subsystem %s)" % (program, subsystem and subsystem.group(1)))
+    if not any(dll.lower() in OWN_DLLS for dll in imports):
+        problems.append("%s: does not import SDL2.dll (imports %s)" % (program, imports))
+    for dll in imports:
+        if dll.lower() not in SYSTEM_DLLS | OWN_DLLS:
+            problems.append("%s: imports %s, which is neither SDL2.dll nor Windows' own" % (program, dll))
+
+    resources = subprocess.run([tool("windres"), "-i", program, "-O", "rc"], capture_output=True, text=True)
+    if resources.returncode != 0:
+        return problems + ["%s: windres cannot read its resources: %s" % (program, resources.stderr.strip())]
+    group = re.search(r"RT_GROUP_ICON \*/\nBEGIN\n(.*?)\nEND", resources.stdout, re.S)
+    found = []
+    if group:
+        for element in re.finditer(r'"\\(\d{3})\\(\d{3})\\000\\000", 1, 32, 0x([0-9a-f]+)L', group.group(1)):
+            width, height, size = int(element.group(1), 8), int(element.group(2), 8), int(element.group(3), 16)
+            found.append((width or 256, height or 256, size))
+    if found != icon_pictures(icon):
+        problems.append("%s: its icon holds %s, not the pictures of %s, %s" % (program, found, icon,
+                                                                               icon_pictures(icon)))
+    want = {"OriginalFilename": name + ".exe", "InternalName": name, "ProductName": "ZARNO",
+            "FileVersion": version, "ProductVersion": version}
+    values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', resources.stdout))
+    for key, value in want.items():
+        if values.get(key) != value:
+            problems.append("%s: version information %s is %r, not %r" % (program, key, values.get(key), value))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--icon")
+    parser.add_argument("--version")
+    parser.add_argument("--library", action="append", default=[])
+    parser.add_argument("programs", nargs="*")
+    args = parser.parse_args()
+    if args.programs and not (args.icon and args.version):
+        parser.error("a program is checked against --icon and --version")
+    problems = [p for program in args.programs for p in problems_of(program, args.icon, args.version)]
+    problems += [p for library in args.library for p in library_problems(library)]
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print("only SDL2.dll and Windows' own DLLs imported; GUI programs with icon and version: %s" %
+              " ".join(args.programs + args.library))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,50 @@
+#!/bin/sh
+# SDL2 for Windows, from Debian's own libsdl2 source package (the version the
+# Linux build uses), built with mingw-w64 into BUILD/sdl2/install once; a
+# later run finds it there and does nothing.
+#
+#   sh tools/windows_sdl2.sh BUILD
+#
+# The source comes through a private apt configuration in BUILD/sdl2/apt: a
+# copy of the machine's Debian sources with "Types: deb-src", and lists of
+# its own, so the machine's apt configuration is never changed.
+set -e
+cd "$(dirname "$0")/.."
+build="$(mkdir -p "$1" && cd "$1" && pwd)"
+sdl="$build/sdl2"
+prefix="$sdl/install"
+if [ -f "$prefix/bin/SDL2.dll" ] && [ -f "$prefix/lib/cmake/SDL2/SDL2Config.cmake" ]; then
+  exit 0
+fi
+mkdir -p "$sdl/apt/etc" "$sdl/apt/lists/partial" "$sdl/source"
+# deb822 sources (Debian 12's default) and one-line ones alike.
+: >"$sdl/apt/etc/src.sources"
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] && sed 's/^Types:.*$/Types: deb-src/' "$f" >>"$sdl/apt/etc/src.sources" && echo >>"$sdl/apt/etc/src.sources"
+done
+: >"$sdl/apt/etc/src.list"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f" >>"$sdl/apt/etc/src.list"
+done
+opts="-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts=$sdl/apt/etc -o Dir::State::Lists=$sdl/apt/lists"
+opts="$opts -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache="
+# As root, apt would hand the download to its own user, who may not write here.
+[ "$(id -u)" -eq 0 ] && opts="$opts -o APT::Sandbox::User=root"
+# shellcheck disable=SC2086 # $opts is a list of options
+apt-get $opts -qq update
+version="$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)"
+want=libsdl2
+[ -n "$version" ] && want="libsdl2=$version"
+# shellcheck disable=SC2086
+(cd "$sdl/source" && apt-get $opts -qq source --download-only "$want")
+orig="$(find "$sdl/source" -maxdepth 1 -name 'libsdl2_*.orig.tar.*' | head -n 1)"
+[ -n "$orig" ] || { echo "apt-get source gave no libsdl2 source in $sdl/source" >&2; exit 1; }
+rm -rf "$sdl/src"
+mkdir -p "$sdl/src"
+tar -xf "$orig" -C "$sdl/src" --strip-components=1
+toolchain="$PWD/tools/mingw-w64.cmake"
+cmake -S "$sdl/src" -B "$sdl/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TEST=OFF -DSDL_STATIC=OFF -DSDL_SHARED=ON >"$sdl/configure.log"
+cmake --build "$sdl/build" -j "${ZARNO_JOBS:-$(nproc)}" >"$sdl/build.log"
+cmake --install "$sdl/build" >"$sdl/install.log"
+echo "SDL2 for Windows: $prefix"
