@@ -1,5 +1,13 @@
 #include "screen/sdl/display_probe.h"
 
+#if defined(_WIN32)
+
+// Windows has neither Wayland nor X servers to look at.
+std::string wayland_problem(const char*, const char*, double) { return ""; }
+std::string x_server_problem(const char*) { return ""; }
+
+#else
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -178,3 +186,5 @@ std::string x_server_problem(const char* display) {
     }
     return "";
 }
+
+#endif
