@@ -12,7 +12,8 @@
 #include "screen/pixels.h"
 
 // Where the pixels go: a line every `stride` bytes, each pixel 2 or 4
-// bytes (bytes) in this machine's byte order.
+// bytes (bytes) in this machine's byte order, every line starting on a
+// pixel's alignment (X and SDL pad lines to 32 bits).
 struct PixelTarget {
     std::uint8_t* pixels = nullptr;
     std::size_t stride = 0;

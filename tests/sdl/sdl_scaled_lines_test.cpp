@@ -30,7 +30,7 @@ TEST(ScaledLines, PiecesOfAnySizeMakeTheWholeSpan) {
         for (const int factor : {1, 3, 9}) {
             for (const int piece : {1, 5, 8 * factor}) {
                 const ScaledSpan whole{12, 8 * 5, 8 * 4, factor, 0, 8 * factor};
-                const std::size_t stride = static_cast<std::size_t>(whole.width * factor * bytes) + 6;  // padded
+                const std::size_t stride = static_cast<std::size_t>(whole.width * factor * bytes) + 8;  // padded
                 std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(piece), 0xee);
                 for (int first = 0; first < 8 * factor; first += piece) {
                     ScaledSpan part = whole;
