@@ -65,6 +65,11 @@ bool SdlBackend::open(bool full_screen) {
     SDL_StartTextInput();
     host_services(services_, *this);
     present();
+    // That picture may go into a window not on the screen yet (it shows
+    // once the window manager has put it there, which the expose that
+    // follows says): the picture drawn again then does not wait for a
+    // refresh after this one.
+    last_present_end_ = -std::numeric_limits<double>::infinity();
     video_.start_placement(now());
     open_controllers();
     return true;
