@@ -6,7 +6,7 @@
 # Every package a step of tools/play.sh, tools/test.sh or bench/run_all.py
 # needs is named here, even one most desktops already have: a fresh minimal
 # Debian 12 has none of them.
-#   cmake make g++ libsdl2-dev libx11-dev
+#   cmake make g++ libsdl2-dev libx11-dev libxext-dev
 #                               the two programs (the X11 wait reads Xlib's queue)
 #   clang libclang-rt-14-dev    the clang build, the sanitizers and libFuzzer
 #   clang-tidy                  tools/static_checks.sh (run-clang-tidy)
@@ -40,7 +40,7 @@
 #   wine64 wine                 the Windows build's tests, run under Wine
 #   googletest                  GoogleTest's source, built for Windows there too
 set -e
-play="cmake make g++ libsdl2-dev libx11-dev"
+play="cmake make g++ libsdl2-dev libx11-dev libxext-dev"
 web="cmake make emscripten nodejs node-acorn python3"
 windows="cmake make g++-mingw-w64-x86-64-posix wine64 wine googletest python3"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev

@@ -32,6 +32,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
+from first_picture import ScreenLooker, first_picture_time  # noqa: E402
 from run_window_test import title_screen_problems  # noqa: E402
 from xsession import Failure, Game, Xvfb, wait_for  # noqa: E402
 
@@ -243,8 +244,58 @@ def measure_game(args, display, renderer):
         starts = [t for t in frame_waits if a <= t <= b]
         periods += [later - earlier for earlier, later in zip(starts, starts[1:])]
     figures["periods"] = periods
-    figures["first_picture"] = presents[0][0] + presents[0][1] - exec_time if presents else float("nan")
+    figures["first_present"] = presents[0][0] + presents[0][1] - exec_time if presents else float("nan")
+    figures["first_pictures"] = measure_first_picture(args, display, renderer)
+    figures["first_picture"] = statistics.median(figures["first_pictures"])
     return figures
+
+
+FIRST_PICTURE_RUNS = 5
+
+
+def measure_first_picture(args, display, renderer, runs=FIRST_PICTURE_RUNS):
+    """Seconds from exec to the first look from outside that shows the exact
+    title screen where it settles, for each of the runs (one X server, and
+    window manager where the display has one, for all of them)."""
+    name, (width, height), window_manager = DISPLAYS[display]
+    program = programs(args, display)[0]
+    if display == WINDOW:  # the window, centred on a screen without a window manager
+        place = (1, (width - 320) // 2, (height - 240) // 2)
+    else:
+        factor = min(width // 320, height // 240)
+        place = (factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2)
+    times = []
+    with Xvfb(width, height, window_manager=window_manager) as x:
+        looker = ScreenLooker(x.display)
+        looker.paint_black(width, height)
+        looker.close()
+        for _ in range(runs):
+            game = Game(x, program, args.cells, env=RENDERERS[renderer], timeout=args.timeout)
+
+            def start():
+                game.__enter__()
+                return game.started
+
+            def settled():
+                # The window is read on its own: the screen's decoder takes
+                # a picture to fill the screen.
+                if display == WINDOW and game.window is None:
+                    found = x.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name], check=False)
+                    game.window = found.stdout.split()[0].decode() if found.stdout.split() else None
+                    if game.window is None:
+                        return False
+                screen = game.screenshot(root=display != WINDOW)
+                where = place if display != WINDOW else (1, 0, 0)
+                return screen is not None and not title_screen_problems(screen) and \
+                    (screen.factor, screen.left, screen.top) == where
+            try:
+                times.append(first_picture_time(x, start, place, settled))
+                game.wait_for_window()
+                game.key("Escape")
+                game.wait_for_exit()
+            finally:
+                game.__exit__(None, None, None)
+    return times
 
 
 def measure_large(args, renderer, size=(5000, 5000)):
@@ -256,6 +307,34 @@ def measure_large(args, renderer, size=(5000, 5000)):
     return run["peak_mb"]
 
 
+HUGE = 32767  # the largest window X has
+
+
+def measure_huge_window(args, renderer):
+    """Peak memory of zarnow with its window made 32767x32767 (on a screen
+    of the usual size, which shows a corner of it): the title, the
+    instructions and a few seconds of play with the hoist moving, each
+    drawn whole at factor 102. A window that size cannot be screenshot, so
+    the keys go in blind, a second apart."""
+    with Xvfb() as x, Game(x, programs(args, WINDOW)[0], args.cells, env=RENDERERS[renderer],
+                           timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        x.run(["xdotool", "windowmove", game.window, "0", "0"])
+        x.run(["xdotool", "windowsize", game.window, str(HUGE), str(HUGE)])
+        for key in ("a", "space", "Return"):
+            time.sleep(1.5)
+            game.key(key)
+        time.sleep(1.5)
+        game.key_down("Right")
+        time.sleep(2)
+        game.key_up("Right")
+        time.sleep(0.5)
+        if not game.alive():
+            raise Failure("zarnow ended in a %dx%d window" % (HUGE, HUGE))
+        return peak_memory_mb(game.process.pid)
+
+
 def measure_bare(args, renderer):
     with Xvfb() as x, Game(x, args.bare, args.cells, env=RENDERERS[renderer], timeout=args.timeout) as loop:
         loop.wait_for_window()
@@ -265,6 +344,11 @@ def measure_bare(args, renderer):
         time.sleep(args.window)
         window.stop()
         return {"cpu": window, "peak_mb": peak_memory_mb(loop.process.pid)}
+
+
+def both(window):
+    """The game's and the X server's CPU together."""
+    return window.percent + window.server_percent
 
 
 def ms(seconds):
@@ -291,31 +375,39 @@ def report(results, bare, large, extra=()):
     rows = []
     for (display, renderer), r in results.items():
         window = results[(WINDOW, renderer)]
-        ratio = lambda part: "" if display == WINDOW else " (%.1fx)" % (  # noqa: E731
+        ratio = lambda part: "" if display == WINDOW else " (%.2fx)" % (  # noqa: E731
             r[part].percent / max(window[part].percent, 1e-9))
+        with_x = lambda part: "%.3f%%%s" % (both(r[part]), "" if display == WINDOW else " (%.2fx)" % (  # noqa: E731
+            both(r[part]) / max(both(window[part]), 1e-9)))
         rows.append([display, renderer, cpu(r["title"]) + ratio("title"), cpu(r["idle"]) + ratio("idle"),
                      cpu(r["moving"]) + ratio("moving"),
                      "%.3f / %.3f / %.3f%%" % (r["title"].server_percent, r["idle"].server_percent,
                                                r["moving"].server_percent),
+                     with_x("moving"),
                      "%s / %s" % (ms(statistics.median(r["presents"])), ms(percentile(r["presents"], 99))),
                      "%s / %s" % (ms(statistics.median(r["periods"])), ms(percentile(r["periods"], 99))),
                      ms(r["first_picture"]), "%.1f MB" % r["peak_mb"]])
     for renderer, b in bare.items():
         rows.append(["bare SDL2 loop, 320x240", renderer, "", "", cpu(b["cpu"]), "%.3f%%" % b["cpu"].server_percent,
-                     "", "", "", "%.1f MB" % b["peak_mb"]])
-    for renderer, peak in large.items():
-        rows.append(["5000x5000 full", renderer, "", "", "", "", "", "", "", "%.1f MB" % peak])
+                     "%.3f%%" % both(b["cpu"]), "", "", "", "%.1f MB" % b["peak_mb"]])
+    for (what, renderer), peak in large.items():
+        rows.append([what, renderer, "", "", "", "", "", "", "", "", "%.1f MB" % peak])
     table(["display", "renderer", "CPU title", "play, hoist idle", "play, hoist moving",
-           "X server: title / idle / moving", "present p50 / p99", "frame period p50 / p99", "exec to picture",
+           "X server: title / idle / moving", "moving, game + X server", "present p50 / p99", "frame period p50 / p99", "exec to picture",
            "peak RSS"], rows)
-    print("CPU: the game's share of one core (schedstat); in parentheses the ratio to the 320x240 window's "
-          "figure with the same renderer in this run.")
+    print("CPU: the game's share of one core (schedstat), and with the X server's added; in parentheses the ratio "
+          "to the 320x240 window's figure with the same renderer in this run. Exec to picture: the median of %d "
+          "starts, timed to the first look from outside that shows the title as it settles." % FIRST_PICTURE_RUNS)
     for (display, renderer), r in results.items():
         start, after = r["hoist"]
-        print("%s, %s: picture by %s; %d presents in the moving window, %d in the idle one, %d pauses in the title's; "
+        print("%s, %s: picture by %s; first present done %s after exec (trace); %d presents in the moving window, "
+              "%d in the idle one, %d pauses in the title's; "
               "%d frame periods; hoist column %s, then %s after holding right; exit code %s; Escape pressed again "
-              "%d times" % (display, renderer, r["path"], r["moving_presents"], r["idle_presents"], r["title_waits"],
-                            len(r["periods"]), start, after, r["exit"], r["escapes_again"]))
+              "%d times; exec to picture %s" % (
+                  display, renderer, r["path"], ms(r["first_present"]), r["moving_presents"], r["idle_presents"],
+                  r["title_waits"],
+                  len(r["periods"]), start, after, r["exit"], r["escapes_again"],
+                  " / ".join("%.0f" % (t * 1000) for t in r["first_pictures"]) + " ms"))
     print()
 
     checks = []
@@ -332,6 +424,9 @@ def report(results, bare, large, extra=()):
             rel = r["moving"].percent / max(window["moving"].percent, 1e-9)
             check("CPU, hoist moving: " + where, "<= 0.6%, <= 1.3x the window",
                   "%s, %.2fx" % (cpu(r["moving"]), rel), r["moving"].percent <= 0.6 and rel <= 1.3)
+            rel_x = both(r["moving"]) / max(both(window["moving"]), 1e-9)
+            check("CPU with the X server, hoist moving: " + where, "<= 1.3x the window",
+                  "%.3f%%, %.2fx" % (both(r["moving"]), rel_x), rel_x <= 1.3)
         if display == WINDOW:
             p50 = statistics.median(r["presents"])
             check("present, median: " + where, "<= 0.4 ms", ms(p50), p50 <= 0.0004)
@@ -339,10 +434,14 @@ def report(results, bare, large, extra=()):
         spread = percentile(r["periods"], 99) - period
         check("frame period: " + where, "median 90-91 ms, p99 within 3 ms", "%s, +%s" % (ms(period), ms(spread)),
               0.090 <= period <= 0.091 and spread <= 0.003)
-        check("exec to first picture: " + where, "<= 60 ms", ms(r["first_picture"]), r["first_picture"] <= 0.060)
+        check("exec to first picture (median of %d): %s" % (FIRST_PICTURE_RUNS, where), "<= 60 ms",
+              ms(r["first_picture"]), r["first_picture"] <= 0.060)
     for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
         peak = results[(display, "default")]["peak_mb"]
         check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)
+    for (what, renderer), peak in large.items():
+        if renderer == "default":
+            check("peak RSS: %s, default" % what, "<= 24 MB", "%.1f MB" % peak, peak <= 24)
     for figure, target, value, verdict in extra:
         checks.append([figure, target, value, verdict])
     table(["figure", "target", "measured", "verdict"], checks)
@@ -365,7 +464,11 @@ def measure_all(args):
             for r in RENDERERS:
                 print("measuring %s, %s renderer" % (d, r), file=sys.stderr, flush=True)
                 results[(d, r)] = again_on_failure(lambda: measure_game(args, d, r))
-        large = {r: measure_large(args, r) for r in RENDERERS} if len(args.displays) == len(DISPLAYS) else {}
+        large = {}
+        if len(args.displays) == len(DISPLAYS):
+            for r in RENDERERS:
+                large[("5000x5000 full", r)] = measure_large(args, r)
+                large[("%dx%d window" % (HUGE, HUGE), r)] = measure_huge_window(args, r)
         return results, bare, large
     except Failure as failure:
         sys.exit("measuring failed: %s" % failure)

@@ -12,6 +12,8 @@
 
 #include "screen/deadline_wait.h"
 #include "screen/program_name.h"
+#include "screen/sdl/controller_settings.h"
+#include "screen/sdl/display_start.h"
 #include "screen/sdl/driver.h"
 #include "screen/sdl/input.h"
 #include "screen/sdl/sdl_screen.h"
@@ -26,6 +28,15 @@ constexpr double pump_interval = 0.001;
 constexpr double focus_settle_time = 0.25;
 constexpr double controller_pump_interval = 0.025;
 constexpr double hot_plug_pump_interval = 1.0;
+// How often a key wait looks for news where SDL cannot sleep until the
+// display sends some but reads the input devices when pumped (see
+// DriverInput): 10 looks a second (a look costs some 70 us there), a key
+// seen within 100 ms.
+constexpr int key_look_ms = 100;
+// Where the driver has no input of its own, a key can come only from a
+// controller (pumped for as controllers need, see forced_pump_at) or from
+// another thread's SDL_PushEvent: one look a second.
+constexpr int quiet_look_ms = 1000;
 
 }  // namespace
 
@@ -37,22 +48,29 @@ bool SdlBackend::open(bool full_screen) {
     // The game's main is its own, not SDL's (which SDL wants on Windows to
     // set the program up before SDL starts); nothing is left for it to do.
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(0) != 0) return false;
     sdl_up_ = true;
-    // With no display to reach SDL still comes up, on a driver that draws
-    // into memory: a game nobody can see must not go on running.
+    if (!start_sdl_video()) return false;
+    // A game nobody can see must not go on running.
     if (!driver_shows_screen(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
         SDL_SetError("%s", no_screen_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
         return false;
     }
     if (!video_.open(full_screen, program_name())) return false;
     x11_ = X11Connection::of(video_.window());
+    input_ = driver_input(SDL_GetCurrentVideoDriver());
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "path %s\n", video_.path().c_str());
 #endif
     SDL_StartTextInput();
     host_services(services_, *this);
     present();
+    // That picture may go into a window not on the screen yet (it shows
+    // once the window manager has put it there, which the expose that
+    // follows says): the picture drawn again then does not wait for a
+    // refresh after this one.
+    last_present_end_ = -std::numeric_limits<double>::infinity();
+    video_.start_placement(now());
     open_controllers();
     return true;
 }
@@ -60,6 +78,7 @@ bool SdlBackend::open(bool full_screen) {
 // After the first picture: it need not wait for the controllers. Controllers
 // already plugged in arrive as events, as later ones do.
 void SdlBackend::open_controllers() {
+    guard_controller_settings(program_name().c_str());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         controllers_up_ = true;
     } else {
@@ -121,11 +140,27 @@ void SdlBackend::drain() {
 }
 
 // settling: the pump SDL's focus handling awaited, after which none is due.
+// That handling is X's: elsewhere no pump is awaited.
 void SdlBackend::pump_now(bool settling) {
     SDL_PumpEvents();
     last_pump_ = now();
     pump_due_ = false;
-    settle_pump_ = settling ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
+    settle_pump_ = settling || !x11_ ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
+}
+
+void SdlBackend::sdl_sleep(int milliseconds, int look_ms) {
+    // SDL's wait also looks every millisecond while a joystick is there.
+    const bool joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
+    if (input_ == DriverInput::waits && !joysticks) {
+        SDL_Event event;
+        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
+        last_pump_ = now();
+        if (got) handle(event);
+        return;
+    }
+    if (input_ == DriverInput::none) look_ms = std::max(look_ms, quiet_look_ms);
+    SDL_Delay(static_cast<Uint32>(milliseconds < 0 ? look_ms : std::min(milliseconds, look_ms)));
+    pump_now();
 }
 
 void SdlBackend::pump() {
@@ -213,13 +248,11 @@ void SdlBackend::wait_until(double deadline) {
         // the display has refreshed.
         [this](double end) { return changed() && video_.is_open() ? next_present() : end; },
         [this](int milliseconds) {
+            // A pause needs no news before it ends: the next frame asks.
             if (x11_) {
                 x11_wait(milliseconds);
             } else {
-                SDL_Event event;
-                const bool got = SDL_WaitEventTimeout(&event, milliseconds);
-                last_pump_ = now();
-                if (got) handle(event);
+                sdl_sleep(milliseconds, milliseconds);
             }
         },
         [this] {
@@ -251,10 +284,8 @@ void SdlBackend::sleep_for_news(double wake) {
     const double t = now();
     const int milliseconds = std::isinf(wake) ? -1 : std::max(0, static_cast<int>(std::ceil((wake - t) * 1000)));
     if (!x11_) {
-        SDL_Event event;
-        const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
-        last_pump_ = now();
-        if (got) handle(event);
+        sdl_sleep(milliseconds, key_look_ms);
+        if (now() >= forced_pump_at()) forced_pump();
         return;
     }
     const bool news = pump_due_ || x11_->wait(milliseconds);

@@ -13,7 +13,8 @@
 //                               the renderer's texture elsewhere)
 //   wait <now> <deadline>       at the start of every pause
 //   path <name>                 once: how the picture reaches the window,
-//                               "x11" or the SDL renderer's name
+//                               "x11-shm" or "x11", "surface", or the SDL
+//                               renderer's name
 // The shipped programs carry none of it.
 #pragma once
 
@@ -26,6 +27,7 @@
 #include "screen/backend.h"
 #include "screen/sdl/audio.h"
 #include "screen/sdl/controller.h"
+#include "screen/sdl/driver.h"
 #include "screen/sdl/video.h"
 #include "screen/sdl/x11_wait.h"
 
@@ -59,6 +61,11 @@ private:
     void pump();
     void pump_now(bool settling = false);
     bool x11_wait(int milliseconds);
+    // Sleeps through SDL for up to the milliseconds (-1: no time-out), or
+    // until an event comes; where SDL's own wait would look for events
+    // every millisecond, sleeps instead for up to look_ms (or, on a driver
+    // without input, quiet_look_ms) and pumps then.
+    void sdl_sleep(int milliseconds, int look_ms);
     void sleep_for_news(double wake);
     void drain();
     bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
@@ -79,6 +86,7 @@ private:
     SdlControllers controllers_;
     bool controllers_up_ = false;
     std::optional<X11Connection> x11_;
+    DriverInput input_ = DriverInput::none;  // how the video driver's input reaches SDL
     bool sdl_up_ = false;
     bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
     bool asked_since_pause_ = false;

@@ -12,12 +12,21 @@ constexpr double settle_quiet = 0.15;
 constexpr int settle_attempts = 4;
 }  // namespace
 
-void FullScreenSettle::attach(SDL_Window* window, bool full_screen) {
+void FullScreenSettle::attach(SDL_Window* window, bool full_screen, double now) {
     window_ = window;
     manager_makes_full_ = window_manager_makes_full_screen(window_);
     settles_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-    if (full_screen) {
-        full_ = true;
+    if (!full_screen) return;
+    full_ = true;
+    if (manager_makes_full_ && settles_) {
+        // Mapped full screen already (SdlVideo::open asks for it). SDL is
+        // told once the window has been quiet: its call waits for the
+        // window manager to change something, and by then the first
+        // picture has long been shown.
+        attempts_ = 0;
+        changing_ = true;
+        settle_at_ = now + settle_quiet;
+    } else {
         apply_wanted();
     }
 }
@@ -112,7 +121,8 @@ void FullScreenSettle::learn_place(int x, int y) {
 
 bool FullScreenSettle::settle(double now) {
     if (!changing_ || now < settle_at_) return false;
-    if (in_wanted_place() || attempts_ >= settle_attempts) {
+    // attempts_ 0: SDL has not been asked yet (see attach).
+    if (attempts_ > 0 && (in_wanted_place() || attempts_ >= settle_attempts)) {
         changing_ = false;
         // A window that has not been moved since it opened stays where the
         // window manager centred it.

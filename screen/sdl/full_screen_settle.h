@@ -15,7 +15,7 @@
 class FullScreenSettle {
 public:
     // The window the state is kept for, just shown; full screen when asked.
-    void attach(SDL_Window* window, bool full_screen);
+    void attach(SDL_Window* window, bool full_screen, double now);
     // Where a new window goes: centred, the picture's size.
     SDL_Rect windowed() const { return windowed_; }
 

@@ -5,7 +5,9 @@
 
 #include "screen/letterbox.h"
 #include "screen/pixels.h"
+#include "screen/sdl/scaled_lines.h"
 #include "screen/sdl/window_icon.h"
+#include "screen/sdl/x11_wm.h"
 #include "screen/software_rasteriser.h"
 
 namespace {
@@ -68,38 +70,128 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     // A player who names an SDL renderer gets it; otherwise on X11 the
     // picture goes straight into the window.
     const bool renderer_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (!renderer_named) x11_ = X11Picture::of(window_);
-    if (!x11_ && !open_renderer(renderer_named)) return false;
+    std::string tried;
+    if (!renderer_named) {
+        std::string why;
+        x11_ = X11Picture::of(window_, &why);
+        if (!x11_ && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            tried = "the direct X11 picture (" + why + ")";
+    }
+    if (!x11_ && !open_drawing(renderer_named, tried)) {
+        SDL_SetError("nothing can draw in the window: %s", tried.c_str());
+        return false;
+    }
     shown_.forget();
     update_refresh_interval();
+    // Full screen from the first picture on: the window takes the display's
+    // bounds before it is shown and, where a window manager makes windows
+    // full screen, is mapped saying so. SDL is told once the first picture
+    // is up (start_placement, FullScreenSettle::attach): its call waits for
+    // the window manager to change something, which it has already done.
+    wants_full_ = full_screen;
+    if (full_screen) {
+        SDL_Rect bounds{0, 0, picture_width, picture_height};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        if (window_manager_makes_full_screen(window_)) ask_to_map_full_screen(window_);
+    }
     SDL_ShowWindow(window_);
-    placement_.attach(window_, full_screen);
-    if (full_screen) update_refresh_interval();
     return true;
 }
 
-// The renderer SDL picks, unless it turns out to be OpenGL on a software
-// rasteriser and the player did not ask for it: then SDL's software one.
-bool SdlVideo::open_renderer(bool named) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ && !named && on_software_gl(renderer_)) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+void SdlVideo::start_placement(double now) {
+    placement_.attach(window_, wants_full_, now);
+    if (wants_full_) update_refresh_interval();
+}
+
+// The ways after the direct picture, in turn, until one works; each one
+// that does not is added to tried, with why.
+bool SdlVideo::open_drawing(bool renderer_named, std::string& tried) {
+    std::string why;
+    const auto failed = [&](const std::string& what) {
+        tried += (tried.empty() ? "" : ", ") + what + " (" + why + ")";
+        why.clear();
+    };
+    // The renderer SDL picks: the one the player named, or, off X11, the
+    // best SDL has unless it is OpenGL on a software rasteriser (SDL's
+    // software renderer then does the same work with less). On X11 the
+    // software renderer goes first: OpenGL there maps the window twice.
+    const bool on_x11 = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (renderer_named || !on_x11) {
+        if (open_renderer(-1, 0, renderer_named, why)) return true;
+        failed(renderer_named ? std::string{"the renderer SDL_RENDER_DRIVER names"} : "the renderer SDL picks");
     }
-    if (!renderer_) return false;
+    if (open_renderer(-1, SDL_RENDERER_SOFTWARE, true, why)) return true;
+    failed("the software renderer");
+    if (open_surface(why)) return true;
+    failed("the window surface");
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        const std::string name = SDL_GetRenderDriverInfo(i, &info) == 0 ? info.name : std::to_string(i);
+        if (open_renderer(i, 0, true, why)) return true;
+        failed("the renderer " + name);
+    }
+    return false;
+}
+
+// A renderer and its streaming texture; not when it turns out to be
+// OpenGL on a software rasteriser and the player did not ask for it.
+bool SdlVideo::open_renderer(int index, Uint32 flags, bool named, std::string& why) {
+    renderer_ = SDL_CreateRenderer(window_, index, flags);
+    if (!renderer_) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (!named && on_software_gl(renderer_)) {
+        why = "OpenGL on a software rasteriser";
+        drop_renderer();
+        return false;
+    }
     // No alpha: the picture is opaque, and a texture with alpha would be
     // blended pixel by pixel on the software renderer.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_width,
                                  picture_height);
-    if (!texture_) return false;
+    if (!texture_) {
+        why = SDL_GetError();
+        drop_renderer();
+        return false;
+    }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     colours_.assign(std::size_t{picture_width} * picture_height, 0);
     return true;
 }
 
+void SdlVideo::drop_renderer() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+}
+
+// The window's own surface, as SDL makes it for this display (through a
+// renderer of its own where SDL_FRAMEBUFFER_ACCELERATION says so), when
+// its pixels are 16 or 32 bits of colour channels.
+bool SdlVideo::open_surface(std::string& why) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        why = SDL_GetError();
+        return false;
+    }
+    const SDL_PixelFormat& format = *surface->format;
+    if (!scalable_pixel_bytes(format.BytesPerPixel) || !format.Rmask || !format.Gmask || !format.Bmask) {
+        why = std::string{"pixels of "} + SDL_GetPixelFormatName(format.format);
+        return false;
+    }
+    surface_pixels_ = pixel_table({format.Rmask, format.Gmask, format.Bmask, format.Amask});
+    surface_ = true;
+    return true;
+}
+
 std::string SdlVideo::path() const {
-    if (x11_) return "x11";
+    if (x11_) return x11_->path();
+    if (surface_) return "surface";
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
     return "";
@@ -107,12 +199,11 @@ std::string SdlVideo::path() const {
 
 void SdlVideo::close() {
     x11_.reset();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    drop_renderer();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
+    surface_ = false;
+    last_surface_ = nullptr;
 }
 
 void SdlVideo::update_refresh_interval() {
@@ -159,12 +250,46 @@ void SdlVideo::present_rendered(const ChangedRows& changed) {
     SDL_RenderPresent(renderer_);
 }
 
+// Into the window's surface: the changed spans scaled in place, and only
+// their rectangles shown.
+void SdlVideo::present_surface(const ChangedRows& changed, bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    // A resized window gets a new surface, of which nothing is drawn yet.
+    if (surface != last_surface_) whole = true;
+    last_surface_ = surface;
+    const Letterbox box = letterbox(surface->w, surface->h);
+    if (whole) SDL_FillRect(surface, nullptr, 0);
+    std::vector<SDL_Rect> rects;
+    const int f = box.factor;
+    for (int row = 1; row <= grid_rows; ++row) {
+        const RowSpan span = whole ? RowSpan{1, grid_columns} : changed[static_cast<std::size_t>(row - 1)];
+        if (span.empty()) continue;
+        const int x0 = (span.first - 1) * 8, width = (span.last - span.first + 1) * 8;
+        const SDL_Rect place{box.left + x0 * f, box.top + (row - 1) * 8 * f, width * f, 8 * f};
+        const int bytes = surface->format->BytesPerPixel;
+        const PixelTarget target{static_cast<std::uint8_t*>(surface->pixels) +
+                                     static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
+                                     static_cast<std::ptrdiff_t>(place.x) * bytes,
+                                 static_cast<std::size_t>(surface->pitch), bytes};
+        scale_lines(shown_.indices(), surface_pixels_, {row, x0, width, f, 0, 8 * f}, target);
+        rects.push_back(place);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
 void SdlVideo::present(const CharGrid& grid, bool whole) {
     const ChangedRows changed = shown_.update(grid);
     if (x11_) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         x11_->present(shown_.indices(), changed, whole, w, h);
+    } else if (surface_) {
+        present_surface(changed, whole);
     } else {
         present_rendered(changed);
     }

@@ -1,7 +1,11 @@
 // The SDL window and how the 320x240 picture gets into it, scaled by the
 // largest whole factor that fits: on X11 drawn straight into the window
 // (X11Picture), elsewhere, or when the player names an SDL renderer, through
-// a renderer and a streaming texture.
+// a renderer and a streaming texture. Where a way cannot be had on this
+// display, the next is tried: the direct X11 picture, the renderer (SDL's
+// software one on X11, elsewhere the one SDL picks unless that is OpenGL on
+// the processor), SDL's software renderer, the window's own surface, and
+// then every renderer SDL has.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +16,7 @@
 
 #include "screen/char_grid.h"
 #include "screen/picture_cache.h"
+#include "screen/pixels.h"
 #include "screen/program_name.h"
 #include "screen/sdl/full_screen_settle.h"
 #include "screen/sdl/x11_picture.h"
@@ -25,6 +30,10 @@ public:
     // Opens the window (desktop full screen when asked) with a black
     // picture; false, with SDL's error, if it cannot.
     bool open(bool full_screen, const std::string& title);
+    // After the first picture: full screen or the window as wanted, and SDL
+    // told of it (which may take a moment; keys that come meanwhile wait in
+    // the queue).
+    void start_placement(double now);
     void close();
     bool is_open() const { return window_ != nullptr; }
 
@@ -48,21 +57,30 @@ public:
     double refresh_interval() const { return refresh_interval_; }
     void update_refresh_interval();
     SDL_Window* window() const { return window_; }
-    // How the picture reaches the window: "x11", or the SDL renderer's name.
+    // How the picture reaches the window: "x11-shm" or "x11", "surface", or
+    // the SDL renderer's name.
     std::string path() const;
 
 private:
-    bool open_renderer(bool named);
+    bool open_drawing(bool renderer_named, std::string& tried);
+    bool open_renderer(int index, Uint32 flags, bool named, std::string& why);
+    void drop_renderer();
+    bool open_surface(std::string& why);
     void present_rendered(const ChangedRows& changed);
+    void present_surface(const ChangedRows& changed, bool whole);
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<X11Picture> x11_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool surface_ = false;                 // drawn into the window's own surface
+    PixelTable surface_pixels_{};          // the surface's pixel of each palette index
+    SDL_Surface* last_surface_ = nullptr;  // the surface drawn last, to see a new one
     // What the window shows, as palette indices beside the cells they were
     // drawn from, and (for the renderer) as colours.
     PictureCache shown_;
     std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
     FullScreenSettle placement_;
+    bool wants_full_ = false;  // full screen was asked for at the start
 };

@@ -1,6 +1,9 @@
 #include "screen/sdl/x11_wm.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
@@ -12,6 +15,7 @@ struct Xlib {
     decltype(&XGetWindowProperty) get_property =
         reinterpret_cast<decltype(&XGetWindowProperty)>(find("XGetWindowProperty"));
     decltype(&XFree) free = reinterpret_cast<decltype(&XFree)>(find("XFree"));
+    decltype(&XChangeProperty) change_property = reinterpret_cast<decltype(&XChangeProperty)>(find("XChangeProperty"));
 
     Xlib() = default;
     Xlib(const Xlib&) = delete;
@@ -60,5 +64,21 @@ bool window_manager_makes_full_screen(SDL_Window* window) {
 #else
     (void)window;
     return true;
+#endif
+}
+
+void ask_to_map_full_screen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    const Xlib x;
+    if (!x.usable() || !x.change_property) return;
+    Display* display = info.info.x11.display;
+    const long state = static_cast<long>(x.intern_atom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    x.change_property(display, info.info.x11.window, x.intern_atom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(&state), 1);
+#else
+    (void)window;
 #endif
 }

@@ -200,8 +200,10 @@ void put32(std::string& out, std::uint32_t v) {
 }
 
 // An X window dump as xwd writes one: the header in big-endian words, the
-// window name, the colour map, then the pixels in the given byte order.
+// window name, the colour map, then the pixels in the given byte order; of
+// 16 bits, red, green and blue in 5, 6 and 5 bits, as at depth 16.
 std::string xwd_of(const RgbImage& image, int bits_per_pixel, bool msb_first, int padding) {
+    const bool sixteen = bits_per_pixel == 16;
     const std::string name = "zarnow";
     const std::uint32_t ncolours = 3;
     const int size = bits_per_pixel / 8;
@@ -221,9 +223,9 @@ std::string xwd_of(const RgbImage& image, int bits_per_pixel, bool msb_first, in
                                       static_cast<std::uint32_t>(bits_per_pixel),
                                       line,
                                       4,
-                                      0xff0000,
-                                      0xff00,
-                                      0xff,
+                                      sixteen ? 0xf800u : 0xff0000u,
+                                      sixteen ? 0x07e0u : 0xff00u,
+                                      sixteen ? 0x001fu : 0xffu,
                                       8,
                                       256,
                                       ncolours,
@@ -239,7 +241,9 @@ std::string xwd_of(const RgbImage& image, int bits_per_pixel, bool msb_first, in
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const Rgb c = image.at(x, y);
-            const std::uint32_t pixel = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+            const std::uint32_t pixel =
+                sixteen ? (std::uint32_t{c.r} >> 3 << 11) | (std::uint32_t{c.g} >> 2 << 5) | (std::uint32_t{c.b} >> 3)
+                        : (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
             for (int i = 0; i < size; ++i) {
                 const int shift = msb_first ? 8 * (size - 1 - i) : 8 * i;
                 out += static_cast<char>((pixel >> shift) & 0xff);
@@ -276,6 +280,22 @@ TEST(Screenshot, ReadsXwdInBothByteOrdersAndBothPixelSizes) {
     EXPECT_EQ(decoded->cell(3, 7), (Cell{'Z', 14, 4}));
 }
 
+// Depths 15 and 16 keep fewer bits a channel: the cells still read back.
+TEST(Screenshot, ReadsXwdOfSixteenBitPixels) {
+    const RgbImage image = some_screen();
+    const auto cells = decode_screen(*parse_screenshot(xwd_of(image, 32, false, 0)).image);
+    ASSERT_TRUE(cells.has_value());
+    for (bool msb : {false, true}) {
+        const ScreenshotResult read = parse_screenshot(xwd_of(image, 16, msb, 2));
+        ASSERT_TRUE(read.image.has_value()) << read.error;
+        EXPECT_FALSE(read.image->rgb == image.rgb) << "the channels kept all their bits";
+        const auto decoded = decode_screen(*read.image);
+        ASSERT_TRUE(decoded.has_value()) << "msb first " << msb;
+        EXPECT_EQ(decoded->dump(), cells->dump()) << "msb first " << msb;
+        EXPECT_EQ(decoded->unmatched, 0);
+    }
+}
+
 TEST(Screenshot, ReadsBinaryPpmWithComments) {
     const RgbImage image = some_screen();
     std::string ppm = "P6\n# written by convert\n326 244\n255\n";
@@ -289,14 +309,14 @@ TEST(Screenshot, RefusesFilesItCannotRead) {
     const std::string xwd = xwd_of(some_screen(), 32, false, 0);
     std::string pseudo = xwd;
     pseudo[13 * 4 + 3] = 3;  // PseudoColor
-    std::string sixteen = xwd;
-    sixteen[11 * 4 + 3] = 16;
+    std::string eight = xwd;
+    eight[11 * 4 + 3] = 8;  // no true-colour pixel of 8 bits is read
     const std::vector<std::string> bad = {"",
                                           "GIF89a",
                                           xwd.substr(0, 60),
                                           xwd.substr(0, xwd.size() - 1),
                                           pseudo,
-                                          sixteen,
+                                          eight,
                                           "P6\n326 244\n255\n" + std::string(100, '\0'),
                                           "P6\n326 244\n65535\n" + std::string(std::size_t{326} * 244 * 6, '\0'),
                                           "P6\n0 244\n255\n"};

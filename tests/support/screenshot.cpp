@@ -66,7 +66,9 @@ ScreenshotResult parse_xwd(const std::string& bytes) {
     if (h[pixmap_format] != xwd_z_pixmap) return fail("XWD is not a ZPixmap");
     if (h[visual_class] != xwd_true_colour && h[visual_class] != xwd_direct_colour) return fail("XWD is not TrueColor");
     const std::uint32_t bpp = h[bits_per_pixel];
-    if (bpp != 24 && bpp != 32) return fail("XWD has " + std::to_string(bpp) + " bits a pixel, not 24 or 32");
+    if (bpp != 16 && bpp != 24 && bpp != 32) {
+        return fail("XWD has " + std::to_string(bpp) + " bits a pixel, not 16, 24 or 32");
+    }
     const std::uint64_t width = h[pixmap_width];
     const std::uint64_t height = h[pixmap_height];
     const std::uint64_t line = h[bytes_per_line];

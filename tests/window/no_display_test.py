@@ -4,38 +4,112 @@
     no_display_test.py PROGRAM...
 
 With DISPLAY unset, empty or naming no X server (and no Wayland compositor
-either), each program must say in one line on stderr, naming itself, that it
-cannot open the display, and end with exit code 1 at once, leaving nothing in
-its working directory. Asked by name for a driver without a screen
-(SDL_VIDEODRIVER=dummy or offscreen) it must run as usual: it gets as far as
-writing hiscore.txt and is still running. Standard library only.
+either, or one that hangs up or never answers: fake ones made here), each
+program must say in one line on stderr, naming itself, that it cannot open
+the display, and end with exit code 1 within 3 seconds, leaving nothing in
+its working directory. With an X server there but too few file descriptors
+to reach it, the line names that cause. Asked by name for a driver without
+a screen (SDL_VIDEODRIVER=dummy or offscreen) it must run as usual: it gets
+as far as writing hiscore.txt, is still running, and sleeps on the title
+screen (at most 0.1% of a core) as it does on X. Standard library only.
 """
 
 import os
+import resource
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-TIMEOUT = 10  # seconds a program may take to give up, or to start running
+from xsession import Xvfb
+
+TIMEOUT = 10  # seconds a program may take to start running, or to be seen hanging
+GIVE_UP = 3  # seconds a program may take to give up
 
 # DISPLAY=":N" for an N no X server has taken on this machine.
 FREE_DISPLAY = next(":%d" % n for n in range(987, 1100)
                     if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n))
 
 # (what, environment changes, what the message must say); None unsets.
+# WAYLAND_DISPLAY names "hangs-up" and "never-answers" are fake compositors
+# of that kind in the test's XDG_RUNTIME_DIR.
 NO_SCREEN = [
     ("DISPLAY unset", {"DISPLAY": None}, "DISPLAY is not set"),
     ("DISPLAY empty", {"DISPLAY": ""}, "DISPLAY is empty"),
     ("DISPLAY naming no server", {"DISPLAY": FREE_DISPLAY}, FREE_DISPLAY),
     ("WAYLAND_DISPLAY naming no compositor", {"DISPLAY": None, "WAYLAND_DISPLAY": "zarno-no-such-compositor"},
      "zarno-no-such-compositor"),
+    ("a Wayland compositor that hangs up", {"DISPLAY": None, "WAYLAND_DISPLAY": "hangs-up"},
+     "WAYLAND_DISPLAY=hangs-up (it hung up"),
+    ("a Wayland compositor that never answers", {"DISPLAY": None, "WAYLAND_DISPLAY": "never-answers"},
+     "WAYLAND_DISPLAY=never-answers (it did not answer"),
+    ("a Wayland compositor that hangs up, SDL_VIDEODRIVER=wayland",
+     {"DISPLAY": None, "WAYLAND_DISPLAY": "hangs-up", "SDL_VIDEODRIVER": "wayland"},
+     "WAYLAND_DISPLAY=hangs-up (it hung up"),
+    ("a Wayland compositor that hangs up, no X server", {"DISPLAY": FREE_DISPLAY, "WAYLAND_DISPLAY": "hangs-up"},
+     "no X server answers at DISPLAY=%s, and no Wayland compositor at WAYLAND_DISPLAY=hangs-up" % FREE_DISPLAY),
+    # Without it the Wayland client library would complain first, in its own words.
+    ("WAYLAND_DISPLAY set, XDG_RUNTIME_DIR unset", {"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-0",
+                                                    "XDG_RUNTIME_DIR": None},
+     "WAYLAND_DISPLAY=wayland-0 (XDG_RUNTIME_DIR is not set"),
 ]
+FAKE_COMPOSITORS = ("hangs-up", "never-answers")
+
+
+class FakeCompositor:
+    """A socket in the runtime directory that takes connections and then
+    closes each at once (hangs-up) or keeps it open and says nothing
+    (never-answers), as a compositor that is dying or stuck does."""
+
+    def __init__(self, runtime_dir, name):
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(os.path.join(runtime_dir, name))
+        self.listener.listen(8)
+        self.hangs_up = name == "hangs-up"
+        self.held = []
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            if self.hangs_up:
+                client.close()
+            else:
+                self.held.append(client)
+
+    def close(self):
+        self.listener.shutdown(socket.SHUT_RDWR)
+        self.listener.close()
+        self.thread.join()
+        for client in self.held:
+            client.close()
 ASKED_FOR = [
     ("SDL_VIDEODRIVER=dummy", {"DISPLAY": None, "SDL_VIDEODRIVER": "dummy"}),
     ("SDL_VIDEODRIVER=offscreen", {"DISPLAY": None, "SDL_VIDEODRIVER": "offscreen"}),
     ("SDL_VIDEODRIVER=x11,offscreen with no server", {"DISPLAY": FREE_DISPLAY, "SDL_VIDEODRIVER": "x11,offscreen"}),
 ]
+
+
+TITLE_SECONDS = 3  # how long the title's cost is counted
+TITLE_CPU = 0.1  # the most of a core, in percent, it may cost
+
+
+def cpu_ns(pid):
+    """Nanoseconds on a core so far, all threads of the process."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
 
 
 def environment(changes, runtime_dir):
@@ -54,16 +128,18 @@ def environment(changes, runtime_dir):
     return env
 
 
-def start(program, changes, directory, runtime_dir, stderr):
+def start(program, changes, directory, runtime_dir, stderr, descriptors=None):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))
     return subprocess.Popen([program], cwd=directory, env=environment(changes, runtime_dir), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=stderr)
+                            stdout=subprocess.DEVNULL, stderr=stderr, preexec_fn=limit if descriptors else None)
 
 
-def no_screen_problems(program, changes, said, directory, runtime_dir):
+def no_screen_problems(program, changes, said, directory, runtime_dir, descriptors=None):
     name = os.path.basename(program)
     with tempfile.TemporaryFile() as stderr:
         started = time.monotonic()
-        process = start(program, changes, directory, runtime_dir, stderr)
+        process = start(program, changes, directory, runtime_dir, stderr, descriptors)
         try:
             code = process.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -77,6 +153,8 @@ def no_screen_problems(program, changes, said, directory, runtime_dir):
     problems = []
     if code != 1:
         problems.append("exit code %d, not 1" % code)
+    if elapsed > GIVE_UP:
+        problems.append("took %.1f s to give up" % elapsed)
     if len(lines) != 1 or not lines[0].startswith(name + ": cannot open the display") or said not in lines[0]:
         problems.append("stderr %r is not one line from %s saying it cannot open the display (%s)" % (
             lines, name, said))
@@ -98,8 +176,13 @@ def asked_for_problems(program, changes, directory, runtime_dir):
                     return ["no hiscore.txt after %d s" % TIMEOUT]
                 time.sleep(0.05)
             time.sleep(0.5)
-            return [] if process.poll() is None else ["exited with code %d after writing hiscore.txt" %
-                                                      process.returncode]
+            if process.poll() is not None:
+                return ["exited with code %d after writing hiscore.txt" % process.returncode]
+            # On the title screen, waiting for a key: asleep, whatever the driver.
+            before, started = cpu_ns(process.pid), time.monotonic()
+            time.sleep(TITLE_SECONDS)
+            share = 100 * (cpu_ns(process.pid) - before) / 1e9 / (time.monotonic() - started)
+            return [] if share <= TITLE_CPU else ["the title screen costs %.2f%% of a core" % share]
         finally:
             process.kill()
             process.wait()
@@ -107,11 +190,17 @@ def asked_for_problems(program, changes, directory, runtime_dir):
 
 def main():
     failures = 0
-    for program in (os.path.abspath(p) for p in sys.argv[1:]):
+    programs = [os.path.abspath(p) for p in sys.argv[1:]]
+    for program in programs:
         name = os.path.basename(program)
         for what, changes, said in NO_SCREEN:
             with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryDirectory() as runtime_dir:
-                problems, result = no_screen_problems(program, changes, said, directory, runtime_dir)
+                fakes = [FakeCompositor(runtime_dir, fake) for fake in FAKE_COMPOSITORS]
+                try:
+                    problems, result = no_screen_problems(program, changes, said, directory, runtime_dir)
+                finally:
+                    for fake in fakes:
+                        fake.close()
             if problems:
                 failures += 1
                 print("FAIL %s, %s: %s" % (name, what, "; ".join(problems)))
@@ -124,8 +213,28 @@ def main():
                 failures += 1
                 print("FAIL %s, %s: %s" % (name, what, "; ".join(problems)))
             else:
-                print("ok   %s, %s: runs" % (name, what))
+                print("ok   %s, %s: runs, and sleeps on the title" % (name, what))
+    failures += descriptor_limit_failures(programs)
     return 1 if failures else 0
+
+
+def descriptor_limit_failures(programs):
+    """An X server that answers, and a limit of 4 file descriptors: SDL
+    cannot make its second connection, and the line says so rather than
+    that no server answers."""
+    failures = 0
+    with Xvfb() as x:
+        for program in programs:
+            name = os.path.basename(program)
+            with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryDirectory() as runtime_dir:
+                problems, result = no_screen_problems(program, {"DISPLAY": x.display}, "Too many open files",
+                                                      directory, runtime_dir, descriptors=4)
+            if problems:
+                failures += 1
+                print("FAIL %s, 4 file descriptors: %s" % (name, "; ".join(problems)))
+            else:
+                print("ok   %s, 4 file descriptors: exit 1 after %.3f s: %s" % (name, result[0], result[1]))
+    return failures
 
 
 if __name__ == "__main__":

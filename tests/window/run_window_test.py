@@ -749,6 +749,134 @@ def test_full_screen_4k(args):
     scaled_play(args, 3840, 2160, full_screen=True)
 
 
+def test_keys_during_start(args):
+    """zarno under a window manager, Escape pressed a moment after its window
+    shows, while the game tells SDL that the window is full screen (SDL then
+    waits some 100 ms for the window manager): the key still reaches the
+    title screen, which ends the program with code 0."""
+    with Xvfb(1920, 1080, window_manager=True) as x, \
+            Game(x, args.full_screen_game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        time.sleep(max(0.0, game.started + 0.3 - time.monotonic()))
+        game.key("Escape")
+        pressed = time.monotonic()
+        code = game.wait_for_exit(timeout=10)
+        if code != 0:
+            raise Failure("exit code %d after Escape at the start" % code)
+        print("Escape %.0f ms after exec ended the program %.0f ms later" % (
+            (pressed - game.started) * 1000, (time.monotonic() - pressed) * 1000))
+
+
+def title_on(args, what, **server):
+    """zarnow on an X server made so: the title screen cell-exact at factor 1,
+    Escape ends it with code 0."""
+    with Xvfb(**server) as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        screen = game.wait_for_screen("the title screen on %s" % what, title_screen_problems)
+        if (screen.factor, screen.left, screen.top) != (1, 0, 0):
+            raise Failure("picture at factor %d, %d,%d on %s" % (screen.factor, screen.left, screen.top, what))
+        leave_from_title(game)
+        print("title screen shown cell-exact on %s" % what)
+
+
+def depth_test(depth):
+    def test(args):
+        title_on(args, "an X server of depth %d" % depth, depth=depth)
+    test.__doc__ = """An X server of depth %d: the title screen cell-exact, Escape ends it.""" % depth
+    return test
+
+
+for _depth in (15, 16, 24, 30):
+    globals()["test_depth_%d" % _depth] = depth_test(_depth)
+
+
+def test_depth_8(args):
+    """An X server of depth 8, whose 256 colours are no visual the game
+    draws on: one line on stderr naming every way tried, exit code 1."""
+    with tempfile.TemporaryDirectory() as scratch, Xvfb(depth=8) as x:
+        errors = os.path.join(scratch, "stderr")
+        with Game(x, args.game, args.cells, timeout=args.timeout, stderr_path=errors) as game:
+            code = game.wait_for_exit(timeout=10)
+        with open(errors, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+    if code != 1:
+        raise Failure("exit code %d at depth 8, not 1" % code)
+    wanted = ("zarnow: cannot open the display: nothing can draw in the window: the direct X11 picture (",
+              "the software renderer (", "the window surface (", "the renderer ")
+    if len(lines) != 1 or not lines[0].startswith(wanted[0]) or not all(w in lines[0] for w in wanted):
+        raise Failure("stderr %r is not one line naming every way tried" % lines)
+    print("depth 8: %s" % lines[0])
+
+
+def test_no_shared_memory(args):
+    """An X server without the MIT-SHM extension: the picture through the
+    socket, the title cell-exact."""
+    title_on(args, "an X server without MIT-SHM", extra=["-extension", "MIT-SHM"])
+
+
+def test_shared_memory_refused(args):
+    """The X server reached through TCP, as a display on another machine is:
+    it has MIT-SHM but cannot attach this process's memory; the picture goes
+    through the socket, the title cell-exact."""
+    title_on(args, "an X server reached through TCP", tcp=True)
+
+
+def controller_setting_refused(args, variable, make, said):
+    """A controller setting that SDL would block on before the title (made
+    by make(scratch directory), a path): the title shows cell-exact, Escape
+    ends the program at once with code 0, and stderr holds one line, naming
+    the setting and saying why it was left out."""
+    with tempfile.TemporaryDirectory() as scratch, Xvfb() as x:
+        path = make(scratch)
+        errors = os.path.join(scratch, "stderr")
+        with Game(x, args.game, args.cells, timeout=args.timeout, env={variable: path, "SDL_AUDIODRIVER": "dummy"},
+                  stderr_path=errors) as game:
+            # A start takes a fraction of a second; what SDL would spend on
+            # the setting takes it well over these.
+            game.wait_for_window()
+            game.wait_for_screen("the title screen", title_screen_problems, timeout=10)
+            game.key("Escape")
+            code = game.wait_for_exit(timeout=8)
+            if code != 0:
+                raise Failure("exit code %d after Escape on the title screen" % code)
+        with open(errors, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        if len(lines) != 1 or not lines[0].startswith("zarnow: %s" % variable) or path not in lines[0] or \
+                said not in lines[0]:
+            raise Failure("stderr %r is not one line naming %s=%s and saying %r" % (lines, variable, path, said))
+        print("%s=%s: title shown, Escape ended it; said %r" % (variable, path, lines[0]))
+
+
+def fifo(scratch):
+    path = os.path.join(scratch, "fifo")
+    os.mkfifo(path)
+    return path
+
+
+def huge_mapping_file(scratch):
+    """50,000 controller mappings: SDL takes some 20 s over them."""
+    path = os.path.join(scratch, "mappings.txt")
+    with open(path, "w") as f:
+        f.writelines("03000000%024x,Pad %d,a:b0,platform:Linux,\n" % (i, i) for i in range(50000))
+    return path
+
+
+def test_controller_mappings_fifo(args):
+    """SDL_GAMECONTROLLERCONFIG_FILE naming a FIFO nobody writes to."""
+    controller_setting_refused(args, "SDL_GAMECONTROLLERCONFIG_FILE", fifo, "is not a regular file")
+
+
+def test_controller_mappings_huge(args):
+    """SDL_GAMECONTROLLERCONFIG_FILE naming a file of 50,000 mappings."""
+    controller_setting_refused(args, "SDL_GAMECONTROLLERCONFIG_FILE", huge_mapping_file,
+                               "more than any list of controller mappings")
+
+
+def test_controller_device_fifo(args):
+    """SDL_JOYSTICK_DEVICE naming a FIFO nobody writes to."""
+    controller_setting_refused(args, "SDL_JOYSTICK_DEVICE", fifo, "names what is no device")
+
+
 def listed_tests():
     """The tests of this file, in the order they are written: CMake asks for
     them with --list and registers each, so none can be left out."""

@@ -71,8 +71,10 @@ class Xvfb:
     (True means it), which draws no frames, or openbox, which reparents each
     window into a frame with a title bar."""
 
-    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False):
+    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False, extra=(), tcp=False):
         self.size = (width, height, depth)
+        self.extra = list(extra)  # more arguments for Xvfb, e.g. ["-extension", "MIT-SHM"]
+        self.tcp = tcp  # reached through TCP, as a display on another machine is
         self.timeout = timeout
         self.window_manager = window_manager
         self.process = None
@@ -87,12 +89,12 @@ class Xvfb:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-                 "-noreset", "-nolisten", "tcp"],
+                 "-noreset"] + (["-listen", "tcp", "-ac"] if self.tcp else ["-nolisten", "tcp"]) + self.extra,
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
         finally:
             os.close(write_end)
         number = self._read_display_number(read_end)
-        self.display = ":" + number
+        self.display = ("127.0.0.1:" if self.tcp else ":") + number
         wait_for("display %s to answer" % self.display,
                  lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
         if self.window_manager:

@@ -1,0 +1,77 @@
+#include "screen/sdl/display_start.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "screen/sdl/display_probe.h"
+#include "screen/sdl/driver.h"
+
+namespace {
+
+std::vector<std::string> split_names(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) names.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+// The drivers to try, in SDL's order: those the player named, or else
+// every one SDL has that shows a screen.
+std::vector<std::string> drivers_to_try(const char* asked) {
+    if (asked && *asked) return split_names(asked);
+    std::vector<std::string> drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name && driver_shows_screen(name, nullptr)) drivers.emplace_back(name);
+    }
+    return drivers;
+}
+
+bool is_wayland(const std::string& name) { return SDL_strcasecmp(name.c_str(), "wayland") == 0; }
+
+// SDL's video on the first of these drivers that comes up.
+bool try_drivers(const std::vector<std::string>& drivers) {
+    if (drivers.empty()) return false;
+    std::string list;
+    for (const std::string& name : drivers) list += (list.empty() ? "" : ",") + name;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
+    const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return up;
+}
+
+}  // namespace
+
+bool start_sdl_video() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::vector<std::string> drivers = drivers_to_try(asked);
+    // What comes before Wayland is tried first: checking that a compositor
+    // answers can take a moment, which a desktop with an X server need not
+    // spend.
+    const auto wayland = std::ranges::find_if(drivers, is_wayland);
+    std::vector<std::string> rest(wayland, drivers.end());
+    if (try_drivers({drivers.begin(), wayland})) return true;
+    std::string wayland_trouble;
+    if (wayland != drivers.end()) {
+        const char* socket = std::getenv("WAYLAND_SOCKET");
+        // A socket handed over by the compositor that started the game is
+        // its own; otherwise the compositor must answer first.
+        if (!(socket && *socket))
+            wayland_trouble = wayland_problem(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"));
+        if (!wayland_trouble.empty()) rest.erase(rest.begin());
+    }
+    if (try_drivers(rest)) return true;
+    if (asked && *asked && wayland_trouble.empty()) return false;  // SDL's own reason for the drivers named
+    const char* display = std::getenv("DISPLAY");
+    const std::string x_trouble = display && *display ? x_server_problem(display) : "";
+    SDL_SetError("%s", no_screen_reason(display, std::getenv("WAYLAND_DISPLAY"), x_trouble, wayland_trouble).c_str());
+    return false;
+}
