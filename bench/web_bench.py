@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The web page's figures, measured in headless Chromium from 127.0.0.1:
-what a visit transfers, the time to the first picture, the CPU of the page's
-renderer process on the title and with the hoist moving, and the period of
-the frames of play.
+what a first visit transfers (the page, its manifest, icons and offline
+worker), the time to the first picture online and offline, the CPU of the
+page's renderer process on the title and with the hoist moving, and the
+period of the frames of play.
 
     /usr/bin/python3 bench/web_bench.py [--site build-web/site] [--loads 20] [--window 30] [--settle 45]
 
@@ -11,9 +12,14 @@ server and DevTools client (tests/browser/page.py).
 """
 
 import argparse
+import functools
+import http.server
 import os
 import statistics
 import sys
+import tempfile
+import shutil
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,6 +29,99 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
 from page import Browser, Server, wait_for  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
+# What a first visit fetches: the page, then its manifest and icons, and the
+# worker with all it keeps.
+SITE_FILES = ("index.html", "index.js", "index.wasm", "icon.png", "manifest.json", "service-worker.js", "icon-192.png",
+              "icon-512.png", "icon-maskable-512.png")
+
+
+class CountingServer:
+    """The site served from 127.0.0.1 as http.server serves it, counting the
+    bytes it sends (headers and bodies) for each path."""
+
+    def __init__(self, site):
+        self.sent = {}
+        counts = self.sent
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def handle_one_request(self):
+                before = self.wfile
+                counted = Counted(before)
+                self.wfile = counted
+                try:
+                    super().handle_one_request()
+                finally:
+                    self.wfile = before
+                    path = getattr(self, "path", None)
+                    if path and counted.bytes:
+                        counts[path] = counts.get(path, 0) + counted.bytes
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                      functools.partial(Handler, directory=site))
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+
+    @property
+    def url(self):
+        return "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+
+class Counted:
+    def __init__(self, stream):
+        self.stream, self.bytes = stream, 0
+
+    def write(self, data):
+        self.bytes += len(data)
+        return self.stream.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
+KEPT = ("navigator.serviceWorker.ready.then((r) => !!r.active && !!navigator.serviceWorker.controller)"
+        ".then((on) => on ? caches.keys() : []).then((names) => names.length)")
+
+
+def first_visit(site, timeout=30):
+    """The bytes a first visit makes the server send: a new browser opens
+    the page, its worker keeps the site, Chromium reads the manifest and its
+    icons (as it does to offer the page for installing)."""
+    with CountingServer(site) as server, Browser() as browser:
+        page = browser.page()
+        page.open(server.url)
+        wait_for("the site kept by its worker", lambda: page.evaluate(KEPT, wait=True), timeout)
+        page.call("Page.getInstallabilityErrors")
+        time.sleep(1)
+        return dict(server.sent)
+
+
+def offline_loads(site, loads):
+    """Times to the first picture with the site gone, the page coming from
+    its worker's cache: a profile that visited once, the server stopped."""
+    profile = tempfile.mkdtemp(prefix="zarno-bench-")
+    try:
+        with Browser(profile=profile) as browser:
+            page = browser.page()
+            with Server(site) as server:
+                page.open(server.url)
+                wait_for("the site kept by its worker", lambda: page.evaluate(KEPT, wait=True), 30)
+            times = []
+            for _ in range(loads + 1):
+                page.reload(ignore_cache=False)  # a plain reload: through the worker
+                times.append(page.evaluate("Module.zarnoFirstPicture"))
+            return times[1:]  # the first start of the page's machinery is not counted
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def cpu_seconds(pid):
@@ -68,22 +167,32 @@ def main():
     parser.add_argument("--settle", type=float, default=45, help="seconds on the title before measuring it")
     args = parser.parse_args()
 
-    files = {name: os.path.getsize(os.path.join(args.site, name)) for name in ("index.html", "index.js", "index.wasm")}
-    print("transfer: %s = %.1f KB (%d bytes, uncompressed)" % (
+    files = {name: os.path.getsize(os.path.join(args.site, name)) for name in SITE_FILES}
+    print("site: %s = %.1f KB (%d bytes, uncompressed)" % (
         " + ".join("%s %.1f KB" % (n, s / 1024) for n, s in files.items()), sum(files.values()) / 1024,
         sum(files.values())))
+    sent = first_visit(args.site)
+    print("first visit, sent by the server (headers included): %.1f KB in %d requests: %s" % (
+        sum(sent.values()) / 1024, len(sent), ", ".join("%s %.1f KB" % (p, n / 1024) for p, n in sorted(sent.items()))))
+
+    loads = offline_loads(args.site, args.loads)
+    print("load to first picture offline (the server gone, the page from its worker's cache): "
+          "median %.0f ms, min %.0f, max %.0f over %d loads" % (statistics.median(loads), min(loads), max(loads),
+                                                                  len(loads)))
 
     with Server(args.site) as server, Browser() as browser:
         page = browser.page()
         page.call("Network.enable")
         page.call("Network.setCacheDisabled", cacheDisabled=True)
+        page.call("Network.setBypassServiceWorker", bypass=True)
         page.open(server.url)  # the first start of the browser's page machinery is not counted
         loads = []
         for _ in range(args.loads):
             page.reload()
             loads.append(page.evaluate("Module.zarnoFirstPicture"))
-        print("load to first picture (navigation start to the title drawn, cache off): median %.0f ms, "
-              "min %.0f, max %.0f over %d loads" % (statistics.median(loads), min(loads), max(loads), len(loads)))
+        print("load to first picture online (navigation start to the title drawn, cache and worker off): "
+              "median %.0f ms, min %.0f, max %.0f over %d loads" % (statistics.median(loads), min(loads), max(loads),
+                                                                      len(loads)))
 
         # The title of a page just loaded, settled: for half a minute after a
         # load Chromium does one-off work of its own (a collection of the old

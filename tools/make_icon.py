@@ -3,14 +3,17 @@
 rail holding an A over the field, the road below. One picture per size a
 desktop asks for (smaller sizes show fewer cells, so that every glyph keeps
 its own pixels), a scalable SVG of the 64-pixel picture, the same
-picture as palette indices in C++ for the window's own icon, and every size
-in one Windows icon for the .exe files.
+picture as palette indices in C++ for the window's own icon, the web
+page's icons (192 and 512 pixels, and a maskable one whose picture keeps
+inside the middle that any mask leaves), and every desktop size in one
+Windows icon for the .exe files.
 
     python3 tools/make_icon.py           # writes every file below
     python3 tools/make_icon.py --check   # fails when a committed file is not what this draws
 
 Writes packaging/icons/hicolor/NxN/apps/zarno.png, packaging/icons/hicolor/
-scalable/apps/zarno.svg, screen/sdl/window_icon.cpp and packaging/windows/zarno.ico. The files are committed;
+scalable/apps/zarno.svg, screen/sdl/window_icon.cpp, web/icons/*.png and
+packaging/windows/zarno.ico. The files are committed;
 run this again only when the picture should change.
 """
 
@@ -77,6 +80,16 @@ SIZES = {
     256: (SCENE, 64, 4),
 }
 WINDOW_SIZE = 64
+# The page's icons: name, (picture, side, scale), and the border of background
+# pixels round the scaled picture. A maskable icon may lose everything outside
+# a circle of 80% of its width: the 64-pixel scene at 4x, 256 of 512, is
+# well inside it.
+WEB_ICONS = os.path.join("web", "icons")
+WEB_SIZES = {
+    "icon-192.png": ((SCENE, 64, 3), 0),
+    "icon-512.png": ((SCENE, 64, 8), 0),
+    "icon-maskable-512.png": ((SCENE, 64, 4), 128),
+}
 
 
 def read_font():
@@ -109,13 +122,16 @@ def picture(glyphs, glyph_places, side):
     return pixels
 
 
-def png(pixels, palette, scale):
-    size = len(pixels) * scale
+def png(pixels, palette, scale, border=0):
+    inner = len(pixels) * scale
+    size = inner + 2 * border
     raw = bytearray()
     for y in range(size):
         raw.append(0)  # no filter
         for x in range(size):
-            raw += bytes(palette[pixels[y // scale][x // scale]])
+            py, px = y - border, x - border
+            inside = 0 <= py < inner and 0 <= px < inner
+            raw += bytes(palette[pixels[py // scale][px // scale] if inside else BACKGROUND])
 
     def chunk(kind, data):
         body = kind + data
@@ -198,6 +214,8 @@ def outputs():
         pixels = picture(glyphs, places, side)
         files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = png(pixels, palette, scale)
         windows.append((size, png(pixels, palette, scale) if size >= 256 else bitmap(pixels, palette, scale)))
+    for name, ((places, side, scale), border) in WEB_SIZES.items():
+        files[os.path.join(WEB_ICONS, name)] = png(picture(glyphs, places, side), palette, scale, border)
     scene = picture(glyphs, SCENE, 64)
     files[os.path.join(ICONS, "scalable", "apps", "zarno.svg")] = svg(scene, palette)
     files[WINDOW_ICON] = window_icon(scene)

@@ -19,6 +19,7 @@
 
 #include "screen/bell_tone.h"
 #include "screen/browser/browser_screen.h"
+#include "screen/browser/gamepad.h"
 #include "screen/browser/keys.h"
 #include "screen/browser/storage.h"
 #include "screen/deadline_wait.h"
@@ -33,14 +34,19 @@ namespace {
 extern "C" {
 void zarno_put_rows(const std::uint8_t* rgba, int x, int y, int width, int height);
 void zarno_place_canvas(int left, int top, int width, int height);
-int zarno_page_width();
-int zarno_page_height();
 void zarno_toggle_full_screen();
 void zarno_ring_bell(int hz, double seconds, double level, double most_queued_seconds);
 void zarno_end_page();
 void zarno_sleep_until_key(int milliseconds);
 void zarno_wake_key_wait();
+double zarno_page_clock_ms();
+void zarno_show_pointer(bool shown);
+void zarno_picture_area(int* left_top_width_height);
+void zarno_watch_page_hide();
 }
+// Its side of the touch controls and the gamepads (controls.js).
+extern "C" void zarno_offer_controls(char* code, char* key, int size);
+extern "C" void zarno_watch_gamepads();
 
 // A saved file is stored at the first pause this long after it changed, and
 // when the page is hidden or left.
@@ -53,9 +59,14 @@ constexpr PixelTable rgba_of = pixel_table(rgba_bytes);
 
 class BrowserBackend final : public Backend {
 public:
+    // The page's services serve the game from the start, so that the clock
+    // that seeds the random numbers before the display opens is the page's.
+    void host() { host_services(services_, *this); }
     void open();
 
-    double now() override { return steady_seconds(); }
+    // The page's clock: each visit starts from another origin, as a
+    // desktop's clock never starts near zero either.
+    double now() override { return zarno_page_clock_ms() / 1000; }
     // The page shows the canvas only once the program yields, at a pause:
     // a present before it would never be seen, and the events came in
     // while the program slept.
@@ -63,19 +74,30 @@ public:
     void wait_until(double deadline) override;
     void wait_for_key(double deadline) override;
     void bell() override { zarno_ring_bell(bell_tone_hz, bell_tone_ms / 1000.0, bell_level, bell_most_queued_seconds); }
-    void close() override { zarno_end_page(); }
+    void hide_pointer() override { zarno_show_pointer(false); }
+    void close() override {
+        zarno_show_pointer(true);
+        zarno_end_page();
+    }
 
     void place();
     bool key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
+    void control_down(const char* code, const char* key);
+    void control_up(const char* code) { services_.held.release(browser_key_up(code)); }
+    void gamepad_look(int pad, const GamepadLook& look) { take(gamepads_.look(pad, look)); }
+    void gamepad_gone(int pad) { take(gamepads_.gone(pad)); }
     void forget_held() { services_.held.clear(); }
     void toggle_full_screen() { zarno_toggle_full_screen(); }
 
 private:
+    void take(const BrowserKeyAction& action);
+    void take(const GamepadChanges& changes);
     void present_if_changed();
     void put_band(const ChangedBand& band);
 
     Services services_;
+    BrowserGamepads gamepads_;
     PictureCache shown_;
     std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(std::size_t{picture_width} * picture_height);
     bool shown_once_ = false;
@@ -84,6 +106,9 @@ private:
 };
 
 std::unique_ptr<BrowserBackend> page;
+
+// The KeyboardEvent code and key of the touch control that went down or up.
+std::array<char, 32> control_code{}, control_key{};
 
 // The files kept between visits: put back before the game starts, written
 // through at each pause after they change.
@@ -140,17 +165,35 @@ void BrowserBackend::wait_for_key(double deadline) {
     kept_files().catch_up();
 }
 
+// The picture goes where the page leaves room for it: all of it, or what
+// the touch controls leave.
 void BrowserBackend::place() {
-    const Letterbox box = letterbox(zarno_page_width(), zarno_page_height());
-    zarno_place_canvas(box.left, box.top, box.width, box.height);
+    std::array<int, 4> area{};  // left, top, width, height in device pixels
+    zarno_picture_area(area.data());
+    const Letterbox box = letterbox(area[2], area[3]);
+    zarno_place_canvas(area[0] + box.left, area[1] + box.top, box.width, box.height);
 }
+
+void BrowserBackend::take(const BrowserKeyAction& action) {
+    for (const std::string& key : action.keys) services_.keys.push(key);
+    if (!action.keys.empty()) zarno_wake_key_wait();
+    if (action.press >= 0) services_.held.press(action.press, now());
+}
+
+void BrowserBackend::take(const GamepadChanges& changes) {
+    for (const std::string& key : changes.keys) services_.keys.push(key);
+    if (!changes.keys.empty()) zarno_wake_key_wait();
+    for (const int scancode : changes.presses) services_.held.press(scancode, now());
+    for (const int scancode : changes.releases) services_.held.release(scancode);
+}
+
+// A touch control is the key it names, pressed once (no repeat).
+void BrowserBackend::control_down(const char* code, const char* key) { take(browser_key_down({code, key})); }
 
 bool BrowserBackend::key_down(const EmscriptenKeyboardEvent& event) {
     const BrowserKeyAction action = browser_key_down(
         {event.code, event.key, event.altKey != 0, event.ctrlKey != 0, event.metaKey != 0, event.repeat != 0});
-    for (const std::string& key : action.keys) services_.keys.push(key);
-    if (!action.keys.empty()) zarno_wake_key_wait();
-    if (action.press >= 0) services_.held.press(action.press, now());
+    take(action);
     if (action.toggle_full_screen) toggle_full_screen();
     // The browser keeps its own shortcuts (with Ctrl or Cmd, reload, its
     // full screen and tools); every other key is the game's alone.
@@ -171,13 +214,28 @@ EM_BOOL on_focus(int, const EmscriptenFocusEvent*, void*) {
     if (page) page->forget_held();
     return EM_FALSE;
 }
-EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent*, void*) {
+// What the program keeps of its own when the page is hidden or left.
+void (*keep_on_leaving)() = nullptr;
+
+// The page is hidden or left, and may never run again: what is held in
+// memory and not yet in the kept files is written now.
+void leaving() {
+    kept_files().catch_up();  // another tab's best, for the program's save to read
+    if (keep_on_leaving) keep_on_leaving();
     kept_files().write_through();
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) {
+        leaving();
+    } else {
+        kept_files().write_through();
+    }
     if (page) page->forget_held();
     return EM_FALSE;
 }
 const char* on_leave(int, const void*, void*) {
-    kept_files().write_through();
+    leaving();
     return nullptr;  // no question to the player
 }
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
@@ -190,7 +248,9 @@ EM_BOOL on_double_click(int, const EmscriptenMouseEvent*, void*) {
 }
 
 void BrowserBackend::open() {
-    host_services(services_, *this);
+    zarno_offer_controls(control_code.data(), control_key.data(), static_cast<int>(control_code.size()));
+    zarno_watch_page_hide();
+    zarno_watch_gamepads();
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, on_key_down);
     emscripten_set_keyup_callback(window, nullptr, true, on_key_up);
@@ -204,17 +264,41 @@ void BrowserBackend::open() {
     place();
 }
 
-void open_page(bool) {
-    if (!page) page = std::make_unique<BrowserBackend>();
-    page->open();
-}
+void open_page(bool) { page->open(); }
 
 }  // namespace
 
-void use_browser_screen() {
+// The page is left (pagehide: a reload, a closed tab, another page in its place).
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_page_hidden() { leaving(); }
+
+// A touch control went down or up: the key it stands for, as from the
+// keyboard, written into control_code and control_key by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_control_key(int down) {
+    if (!page) return;
+    if (down) {
+        page->control_down(control_code.data(), control_key.data());
+    } else {
+        page->control_up(control_code.data());
+    }
+}
+
+// A look at the gamepad numbered pad (controls.js reads them every 25 ms
+// while any is connected): its standard mapping's buttons as bits, its left
+// stick's axes from -1 to 1.
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad(int pad, unsigned buttons, double x, double y) {
+    if (page) page->gamepad_look(pad, {buttons, x, y});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad_gone(int pad) {
+    if (page) page->gamepad_gone(pad);
+}
+
+void use_browser_screen(void (*on_leaving)()) {
     // emscripten's C library starts with a umask that lets nobody read a new
     // file (0777); the page's files get the usual one of a desktop.
     umask(022);
+    keep_on_leaving = on_leaving;
     kept_files().restore();
+    page = std::make_unique<BrowserBackend>();
+    page->host();
     set_screen_opener(open_page);
 }

@@ -5,5 +5,8 @@
 #pragma once
 
 // Installs the page as the display open_screen opens, and brings back the
-// files kept from the last visit; call first thing in main.
-void use_browser_screen();
+// files kept from the last visit; call first thing in main. on_leaving, when
+// given, runs when the page is hidden or left, before the kept files are
+// written: the program's chance to put into its files what only its memory
+// holds.
+void use_browser_screen(void (*on_leaving)() = nullptr);

@@ -1,6 +1,7 @@
 // The page's side of the browser backend (screen/browser/backend.cpp): the
-// canvas, the page's size and full screen, the bell through Web Audio, the
-// end of the program and the sleep that waits for a key. Linked into the
+// canvas, the page's size and full screen, the clock and the pointer, the
+// bell through Web Audio, leaving the page, the end of the program and the
+// sleep that waits for a key. Linked into the
 // page with --js-library; each function is called from C++ by its name.
 mergeInto(LibraryManager.library, {
   // The picture's rows from y on, as RGBA bytes, into the canvas: only the
@@ -19,18 +20,55 @@ mergeInto(LibraryManager.library, {
     if (Module.zarnoPresents) Module.zarnoPresents.push(performance.now());
   },
 
-  // The canvas's size and place in CSS pixels, from its place in device pixels.
+  // The canvas's place and size in device pixels. The canvas keeps the
+  // picture's size in CSS pixels and is moved and scaled by a transform,
+  // which the browser does not round to whole pixels as it rounds a box's
+  // edges: 1280 device pixels at a ratio of 1.5 are 853.33 CSS pixels, which
+  // as a width would come out as 1279 or 1281 device pixels, a column of
+  // pixels too many or too few.
   zarno_place_canvas: function(left, top, width, height) {
+    const canvas = Module.canvas;
     const ratio = window.devicePixelRatio || 1;
-    const style = Module.canvas.style;
-    style.left = (left / ratio) + "px";
-    style.top = (top / ratio) + "px";
-    style.width = (width / ratio) + "px";
-    style.height = (height / ratio) + "px";
+    canvas.style.transform = "translate(" + (left / ratio) + "px," + (top / ratio) + "px) scale(" +
+        (width / (canvas.width * ratio)) + "," + (height / (canvas.height * ratio)) + ")";
+    // A new pixel ratio (the page moved to another screen, the browser's
+    // zoom) need not change the page's size in CSS pixels: placed anew then.
+    if (Module.zarnoRatio === ratio) return;
+    Module.zarnoRatio = ratio;
+    const query = window.matchMedia("(resolution: " + ratio + "dppx)");
+    const again = function() {
+      query.removeEventListener("change", again);
+      window.dispatchEvent(new Event("resize"));
+    };
+    query.addEventListener("change", again);
   },
 
-  zarno_page_width: function() { return Math.round(window.innerWidth * (window.devicePixelRatio || 1)); },
-  zarno_page_height: function() { return Math.round(window.innerHeight * (window.devicePixelRatio || 1)); },
+  // Where the picture may go, in device pixels: the page, less the touch
+  // controls where they are shown (web/shell.html lays them out).
+  zarno_picture_area: function(out) {
+    const ratio = window.devicePixelRatio || 1;
+    const area = document.getElementById("area");
+    const r = area ? area.getBoundingClientRect()
+                   : {left: 0, top: 0, width: window.innerWidth, height: window.innerHeight};
+    const left = Math.round(r.left * ratio), top = Math.round(r.top * ratio);
+    HEAP32[out >> 2] = left;
+    HEAP32[(out >> 2) + 1] = top;
+    HEAP32[(out >> 2) + 2] = Math.round((r.left + r.width) * ratio) - left;
+    HEAP32[(out >> 2) + 3] = Math.round((r.top + r.height) * ratio) - top;
+  },
+
+  // The page's clock: milliseconds since the epoch when its document began,
+  // plus the monotonic time since. The game seeds its random numbers from it.
+  zarno_page_clock_ms: function() { return performance.timeOrigin + performance.now(); },
+
+  // The pointer is not shown over the page while the game runs.
+  zarno_show_pointer: function(shown) { document.documentElement.style.cursor = shown ? "" : "none"; },
+
+  // pagehide, which emscripten's events do not offer: the page is left (a
+  // reload, a closed tab, another page in its place).
+  zarno_watch_page_hide: function() {
+    window.addEventListener("pagehide", function() { _zarno_page_hidden(); });
+  },
 
   zarno_toggle_full_screen: function() {
     if (document.fullscreenElement) {
@@ -73,8 +111,8 @@ mergeInto(LibraryManager.library, {
                                        (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
   },
 
-  // The program has ended: the page goes black, and a key or a click starts
-  // the game again.
+  // The program has ended: the page goes black, and a key, a click or a
+  // touch starts the game again.
   zarno_end_page: function() {
     const canvas = Module.canvas;
     const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
@@ -85,6 +123,7 @@ mergeInto(LibraryManager.library, {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);
       window.addEventListener("mousedown", again);
+      window.addEventListener("touchstart", again);
     }, 500);
   },
 

@@ -79,8 +79,9 @@ class Browser:
     """Headless Chromium with a profile of its own; the same profile (and so
     the same browser storage) when given one that outlives it."""
 
-    def __init__(self, width=640, height=480, profile=None, timeout=30):
+    def __init__(self, width=640, height=480, profile=None, timeout=30, flags=()):
         self.size = (width, height)
+        self.flags = list(flags)
         self.profile = profile
         self.own_profile = profile is None
         self.timeout = timeout
@@ -93,7 +94,7 @@ class Browser:
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         if os.path.exists(port_file):
             os.unlink(port_file)
-        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile, "--window-size=%d,%d" % self.size]
+        flags = CHROMIUM_FLAGS + self.flags + ["--user-data-dir=" + self.profile, "--window-size=%d,%d" % self.size]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"], stdout=subprocess.DEVNULL,
@@ -167,17 +168,21 @@ class Page:
         self.cells_tool = cells_tool
         self.timeout = timeout
         self.console = []  # (type, text) of each console message, in order
+        self.at = None  # the picture's place (factor, left, top) when known, else found by letterbox
+        self.clip = None  # the part of the page a screenshot takes (CSS pixels), else all of it
+        self.clip_scale = 1  # and the scale it takes it at (1: the device's pixels)
         self.call("Runtime.enable")
         self.call("Page.enable")
 
     def close(self):
         self.ws.close()
 
-    def resize(self, width, height):
+    def resize(self, width, height, ratio=1, mobile=False):
         """The page's inner size in CSS pixels (headless Chromium's window
-        frame would take its share of --window-size)."""
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+        frame would take its share of --window-size), at this pixel ratio
+        (0: the browser's own, as --force-device-scale-factor makes it)."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=mobile)
 
     def _event(self, message):
         if message.get("method") == "Runtime.consoleAPICalled":
@@ -204,8 +209,9 @@ class Page:
         """Takes the events that came without a call (console messages)."""
         self.call("Runtime.evaluate", expression="0")
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def evaluate(self, expression, wait=False):
+        """The value of a JavaScript expression; with wait, of the promise it gives."""
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=wait)
         if "exceptionDetails" in result:
             raise Failure("%s threw %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
@@ -214,28 +220,43 @@ class Page:
         """Runs script in every document the tab loads from now on, before the page's own."""
         self.call("Page.addScriptToEvaluateOnNewDocument", source=script)
 
+    def settled(self, expression):
+        """The expression's value, or None while a document is on its way in."""
+        try:
+            return self.evaluate(expression)
+        except Failure:
+            return None
+
     def open(self, url):
         self.call("Page.navigate", url=url)
-        wait_for("the page's first picture", lambda: self.evaluate(
+        wait_for("the page's first picture", lambda: self.settled(
             "!!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
-    def reload(self):
+    def reload(self, ignore_cache=True):
+        """A reload; one that ignores the cache also passes by the page's
+        service worker, as Shift+reload does."""
         self.evaluate("window.zarnoBeforeReload = true")  # gone once the new document is in
-        self.call("Page.reload", ignoreCache=True)
-        wait_for("the page's first picture after the reload", lambda: self.evaluate(
+        self.call("Page.reload", ignoreCache=ignore_cache)
+        wait_for("the page's first picture after the reload", lambda: self.settled(
             "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
 
     def png(self):
-        return self.call("Page.captureScreenshot", format="png")["data"]
+        clip = {"clip": dict(self.clip, scale=self.clip_scale)} if self.clip else {}
+        return self.call("Page.captureScreenshot", format="png", **clip)["data"]
 
     def image(self):
         return Image.open(io.BytesIO(base64.b64decode(self.png()))).convert("RGB")
 
     def screenshot(self):
-        """The decoded screen, or None when the picture is no screen of cells (yet)."""
-        image = self.image()
+        """The decoded screen, or None when the picture is no screen of cells
+        (yet), or there is no picture (a new document is on its way in)."""
+        try:
+            image = self.image()
+        except Failure:
+            return None
         ppm = b"P6\n%d %d\n255\n" % image.size + image.tobytes()
-        cells = subprocess.run([self.cells_tool, "--place", "-"], input=ppm, stdout=subprocess.PIPE,
+        at = ["--at", "%d,%d,%d" % self.at] if self.at else []
+        cells = subprocess.run([self.cells_tool, "--place"] + at + ["-"], input=ppm, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, timeout=30)
         if cells.returncode not in (0, 1):
             return None
@@ -276,3 +297,69 @@ class Page:
     def key_up(self, *names, modifiers=0):
         for name in names:
             self._send("keyUp", name, modifiers)
+
+
+class Touch:
+    """Fingers on the page's touch controls, through the DevTools protocol's
+    touch events, with the keys' names of Page (so a Player steers by touch):
+    each control is found by its aria-label, and a finger goes down on its
+    middle. Every finger down is one touch point: a touchStart or touchMove
+    carries all of them, a touchEnd the one lifted."""
+
+    CONTROLS = {"space": "Space", "Return": "Space", "Escape": "Escape", "y": "Y", "Y": "Y", "n": "N", "N": "N",
+                "Left": "Left", "Right": "Right", "Up": "Up", "Down": "Down"}
+
+    def __init__(self, page):
+        self.page = page
+        self.fingers = {}  # control name: (id, x, y)
+        self.ids = itertools.count(1)
+
+    def centre(self, label):
+        box = self.page.evaluate("(function() { const b = document.querySelector('button[aria-label=\"%s\"]');"
+                                 " if (!b) return null; const r = b.getBoundingClientRect();"
+                                 " return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height]; })()"
+                                 % label)
+        if not box or box[2] <= 0 or box[3] <= 0:
+            raise Failure("no control %r on the page" % label)
+        return box[0], box[1]
+
+    def _send(self, kind, fingers=None):
+        points = [{"x": x, "y": y, "id": i, "radiusX": 8, "radiusY": 8, "force": 1}
+                  for i, x, y in (self.fingers if fingers is None else fingers).values()]
+        self.page.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def down(self, name):
+        x, y = self.centre(self.CONTROLS[name])
+        self.fingers[name] = (next(self.ids), x, y)
+        self._send("touchStart")
+
+    def up(self, name):
+        # Chromium lifts the points a touchEnd names, and only those.
+        self._send("touchEnd", {name: self.fingers.pop(name)})
+
+    def slide(self, name, to):
+        """The finger on one control slides onto another, without lifting."""
+        i, _, _ = self.fingers.pop(name)
+        x, y = self.centre(self.CONTROLS[to])
+        self.fingers[to] = (i, x, y)
+        self._send("touchMove")
+
+    # What the Player asks of a game.
+    def screenshot(self):
+        return self.page.screenshot()
+
+    def wait_for_screen(self, what, problems_of, timeout=None):
+        return self.page.wait_for_screen(what, problems_of, timeout)
+
+    def key(self, *names, modifiers=0):
+        for name in names:
+            self.down(name)
+            self.up(name)
+
+    def key_down(self, *names, modifiers=0, repeat=False):
+        for name in names:
+            self.down(name)
+
+    def key_up(self, *names, modifiers=0):
+        for name in names:
+            self.up(name)

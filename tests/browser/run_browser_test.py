@@ -19,36 +19,10 @@ import time
 
 from page import Browser, Failure, Server, wait_for
 from play_screen import Player, deliver_a, hoist_of, items_of, time_left
+from visit import letterbox, opened, start_game, stored
+from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
 from run_window_test import (HIGH_SCORE_1000, instructions_problems, quit_box_problems, quit_game,
                              reachable_letter, title_screen_problems, wait_for_stage_one)
-
-STORED = "localStorage.getItem('zarno/hiscore.txt')"
-
-
-def start_game(page, first):
-    page.key("space")
-    if first:
-        page.wait_for_screen("the instructions screen", instructions_problems)
-        page.key("Return")
-
-
-def stored(page):
-    """hiscore.txt as the browser keeps it, as bytes, or None."""
-    text = page.evaluate(STORED)
-    return None if text is None else text.encode("latin-1")
-
-
-def opened(args, browser, size=None):
-    page = browser.page(args.cells, size)
-    page.open(args.url)
-    return page
-
-
-def letterbox(width, height):
-    """Where the page must put the picture: the largest whole factor, centred."""
-    factor = max(1, min(width // 320, height // 240))
-    return factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2
-
 
 def test_page_layout(args):
     """The page is the picture and nothing else: no margins or scroll bars,
@@ -420,10 +394,11 @@ def test_storage_unavailable(args):
 
 
 def listed_tests():
-    """The tests of this file, in the order they are written: CMake asks for
-    them with --list and registers each, so none can be left out."""
+    """The tests of this file and of app_tests.py, in the order they are
+    written: CMake asks for them with --list and registers each, so none can
+    be left out."""
     return [name[len("test_"):] for name, value in globals().items()
-            if name.startswith("test_") and callable(value) and value.__module__ == __name__]
+            if name.startswith("test_") and callable(value) and value.__module__ in (__name__, "app_tests")]
 
 
 def main():
