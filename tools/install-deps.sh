@@ -28,7 +28,8 @@
 #   dpkg-dev lintian appstream man-db groff-base
 #                               the Debian package (dpkg-shlibdeps), its check, the
 #                               AppStream metadata's, the manual pages'
-#   devscripts                  hardening-check, for the build with Debian's flags
+#   devscripts git              hardening-check, and git archive for the tree the build with
+#                               Debian's flags starts from
 #   emscripten nodejs node-acorn
 #                               the web page (tools/web.sh; emcc's optimizer needs acorn)
 #   chromium python3-websocket python3-pil
@@ -44,7 +45,7 @@ web="cmake make emscripten nodejs node-acorn python3"
 windows="cmake make g++-mingw-w64-x86-64-posix wine64 wine googletest python3"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
-  dpkg-dev lintian appstream man-db groff-base devscripts $web chromium python3-websocket python3-pil $windows"
+  dpkg-dev lintian appstream man-db groff-base devscripts git $web chromium python3-websocket python3-pil $windows"
 [ "${1:-}" = play ] && packages="$play"
 [ "${1:-}" = web ] && packages="$web"
 [ "${1:-}" = windows ] && packages="$windows"
