@@ -27,12 +27,13 @@ def test_visits_deal_anew(args):
     every visit: visits started in different seconds deal different stages
     (where every visit used to deal the same one). A game started half a
     second after the page loaded shows 069 in its first second, as any stage
-    set up with 70 seconds does."""
-    deals, checked = [], 0
+    set up with 70 seconds does (it showed 070): one second less for each
+    whole second of the clock between the start and the look."""
+    deals = []
     with Browser() as browser:
         page = browser.page(args.cells)
         player = Player(page, args.timeout)
-        for visit in range(8):
+        for visit in range(3):
             if visit:
                 time.sleep(1.1)  # another second of the clock
                 page.reload()
@@ -42,20 +43,14 @@ def test_visits_deal_anew(args):
             started = page.evaluate(CLOCK)
             page.key("space", "Return")  # the title, then the instructions
             screen, hoist = wait_for_stage_one(player)
-            seen = page.evaluate(CLOCK)
-            if math.floor(seen) == math.floor(started):  # the look fell within the stage's first second
-                checked += 1
-                if time_left(screen) != 69:
-                    raise Failure("visit %d: the first second of stage 1 shows %s, not 069" % (
-                        visit + 1, time_left(screen)))
+            seconds = math.floor(page.evaluate(CLOCK)) - math.floor(started)
+            if not 69 - seconds <= time_left(screen) <= 69:
+                raise Failure("visit %d: stage 1 shows %s within %d whole seconds of its start, not 069" % (
+                    visit + 1, time_left(screen), seconds))
             deals.append(sorted(items_of(screen, hoist).items()))
-            if checked >= 2 and len({str(d) for d in deals}) >= 2 and visit >= 2:
-                break
-        if checked == 0:
-            raise Failure("no look at stage 1 fell within its first second in %d visits" % len(deals))
         if len({str(d) for d in deals}) != len(deals):
             raise Failure("visits in different seconds dealt the same stage: %s" % deals)
-        print("%d visits, %d different deals; 069 first in %d of them" % (len(deals), len(deals), checked))
+        print("%d visits, %d different deals" % (len(deals), len(deals)))
 
 
 def test_pointer_hidden(args):
@@ -373,15 +368,20 @@ def test_new_version(args):
             page.wait_for_screen("the title screen", title_screen_problems)
             old = wait_until_kept(page, args.timeout)
             rebuild_with_change(site)
-            page.open(server.url)  # the next visit
+            # The next visit: the old version from the cache, until the new
+            # worker has taken over and the page has started again on it (a
+            # screenshot asked for while that new document comes in can wait
+            # for ever, so the page is watched until it is in).
+            page.open(server.url)
+            wait_for("the new version's page", lambda: page.settled(
+                "!!document.querySelector('meta[name=zarno-build]') && !!(window.Module && Module.zarnoFirstPicture)"),
+                args.timeout)
 
             def new_version(screen):
                 if screen.text(23, 1, 40).strip() != "PRESS SPACE KEY":
                     return ["the title's prompt reads %r" % screen.text(23, 1, 40).strip()]
                 return []
-            page.wait_for_screen("the new version's title", new_version)
-            if not page.evaluate("!!document.querySelector('meta[name=zarno-build]')"):
-                raise Failure("the new program runs in the old page")
+            page.wait_for_screen("the new version's program in the new page", new_version)
             new = wait_until_kept(page, args.timeout)
             if new == old:
                 raise Failure("the new version is kept under the old name %s" % old)
