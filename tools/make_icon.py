@@ -5,8 +5,8 @@ desktop asks for (smaller sizes show fewer cells, so that every glyph keeps
 its own pixels), a scalable SVG of the 64-pixel picture, the same
 picture as palette indices in C++ for the window's own icon, the web
 page's icons (192 and 512 pixels, and a maskable one whose picture keeps
-inside the middle that any mask leaves), and every size in one Windows
-icon for the .exe files.
+inside the middle that any mask leaves), and every desktop size in one
+Windows icon for the .exe files.
 
     python3 tools/make_icon.py           # writes every file below
     python3 tools/make_icon.py --check   # fails when a committed file is not what this draws

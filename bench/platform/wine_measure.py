@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The Windows programs under Wine beside the Linux window, in one run:
 zarnow.exe from the player's zip and the Linux zarnow, each in its 320x240
-window on a 1280x1024 Xvfb, with no SDL variable set (what a player gets).
+window on a 1280x1024 Xvfb, with no SDL variable set (what a player gets),
+and zarnow.exe once more with SDL's software renderer (SDL_RENDER_DRIVER=
+software): SDL's default on Windows is Direct3D, which Wine runs on OpenGL,
+here in software (llvmpipe), a cost a Windows machine does not have.
 
     python3 bench/platform/wine_measure.py --build build-bench --zip build-win/zarno-1.0-win64.zip \
         --prefix build-win/wine-prefix [--window 10] [--starts 5]
@@ -84,6 +87,29 @@ def starts(x, make_game, count, timeout):
     return seconds
 
 
+def wine_script(game, x, prefix, seconds):
+    """measure.play_script under Wine, each CPU window measuring the prefix's wineserver too."""
+    game.wait_for_window()
+    server = wineserver_pid(prefix)
+    original = measure.CpuWindow
+
+    class WithWineserver(original):
+        def start(self):
+            self.wine0 = measure.cpu_ns(server) if server else 0
+            return super().start()
+
+        def stop(self):
+            super().stop()
+            wine = (measure.cpu_ns(server) if server else 0) - self.wine0
+            self.wine_percent = 100 * wine / 1e9 / (self.t1 - self.t0)
+            return self
+    measure.CpuWindow = WithWineserver
+    try:
+        return measure.play_script(game, x, seconds)
+    finally:
+        measure.CpuWindow = original
+
+
 def run(args):
     linux_game = lambda x, **kw: Game(x, args.linux, args.cells, timeout=args.timeout, **kw)  # noqa: E731
     figures = {}
@@ -98,33 +124,16 @@ def run(args):
             figures["linux"] = measure.play_script(game, x, args.window)
             figures["linux_starts"] = starts(x, linux_game, args.starts, args.timeout)
 
-        print("measuring zarnow.exe, Wine", file=sys.stderr, flush=True)
-        with WinePrefix(args.prefix) as prefix:
-            wine_game = lambda x, **kw: WineGame(x, exe, args.cells, prefix, timeout=args.timeout, **kw)  # noqa
-            with Xvfb() as x, wine_game(x) as game:
-                game.wait_for_window()
-                server = wineserver_pid(prefix)
-                original = measure.CpuWindow
-
-                # Each window of the script also measures the wineserver.
-                class WithWineserver(original):
-                    def start(self):
-                        self.wine0 = measure.cpu_ns(server) if server else 0
-                        return super().start()
-
-                    def stop(self):
-                        super().stop()
-                        self.wine_percent = 100 * ((measure.cpu_ns(server) if server else 0) - self.wine0) / 1e9 / (
-                            self.t1 - self.t0)
-                        return self
-                measure.CpuWindow = WithWineserver
-                try:
-                    figures["wine"] = measure.play_script(game, x, args.window)
-                finally:
-                    measure.CpuWindow = original
-                # Again on the same X server, the prefix's wineserver and
-                # desktop process still running, as on a desktop.
-                figures["wine_warm"] = starts(x, wine_game, args.starts, args.timeout)
+        for renderer, env in measure.RENDERERS.items():
+            print("measuring zarnow.exe under Wine, %s renderer" % renderer, file=sys.stderr, flush=True)
+            with WinePrefix(args.prefix) as prefix:
+                wine_game = lambda x, **kw: WineGame(x, exe, args.cells, prefix, timeout=args.timeout,  # noqa
+                                                     env=env, **kw)
+                with Xvfb() as x, wine_game(x) as game:
+                    figures[renderer] = wine_script(game, x, prefix, args.window)
+                    # Again on the same X server, the prefix's wineserver and
+                    # desktop process still running, as on a desktop.
+                    figures[renderer + "_warm"] = starts(x, wine_game, args.starts, args.timeout)
         cold = []
         with Xvfb() as x:
             for _ in range(args.starts):
@@ -132,35 +141,38 @@ def run(args):
                     fresh_game = lambda x, **kw: WineGame(x, exe, args.cells, fresh, timeout=args.timeout,  # noqa
                                                           **kw)
                     cold += starts(x, fresh_game, 1, args.timeout)
-        figures["wine_cold"] = cold
+        figures["default_cold"] = cold
     return figures
 
 
 def report(f):
-    linux, wine = f["linux"], f["wine"]
+    linux = f["linux"]
     rows = []
     for part, name in (("title", "CPU, title screen"), ("idle", "CPU, play, hoist idle"),
                        ("moving", "CPU, play, hoist moving")):
-        ratio = wine[part].percent / max(linux[part].percent, 1e-9)
-        rows.append([name, "%.3f%%" % linux[part].percent, "%.3f%%" % wine[part].percent, "%.1fx" % ratio,
-                     "%.3f / %.3f%%" % (linux[part].server_percent, wine[part].server_percent),
-                     "%.3f%%" % wine[part].wine_percent])
+        row = [name, "%.3f%%" % linux[part].percent]
+        for renderer in ("default", "software"):
+            wine = f[renderer][part]
+            row += ["%.3f%% (%.1fx)" % (wine.percent, wine.percent / max(linux[part].percent, 1e-9)),
+                    "%.3f / %.3f%%" % (wine.server_percent, wine.wine_percent)]
+        rows.append(row + ["%.3f%%" % linux[part].server_percent])
     linux_start = statistics.median(f["linux_starts"])
-    for key, name in (("wine_cold", "exec to title, no wineserver yet"),
-                      ("wine_warm", "exec to title, wineserver running")):
-        value = statistics.median(f[key])
-        rows.append([name, "%.0f ms" % (linux_start * 1000), "%.0f ms" % (value * 1000),
-                     "%.1fx" % (value / linux_start), "", ""])
-    measure.table(["figure", "Linux zarnow", "Wine zarnow.exe", "ratio", "X server, Linux / Wine", "wineserver"],
-                  rows)
-    print("CPU: share of one core over %s windows; exec to title: median of %d starts (Linux %s ms; Wine without "
-          "a wineserver %s ms, with one %s ms); hoist column %s then %s (Linux), %s then %s (Wine); exit codes %s, %s" %
-          ("%.0f s" % (linux["title"].t1 - linux["title"].t0), len(f["linux_starts"]),
-           ", ".join("%.0f" % (s * 1000) for s in f["linux_starts"]),
-           ", ".join("%.0f" % (s * 1000) for s in f["wine_cold"]),
-           ", ".join("%.0f" % (s * 1000) for s in f["wine_warm"]),
-           linux["hoist"][0], linux["hoist"][1], wine["hoist"][0], wine["hoist"][1], linux["exit"], wine["exit"]))
-    title = wine["title"].percent
+    ratio = lambda key: "%.0f ms (%.1fx)" % (statistics.median(f[key]) * 1000,  # noqa: E731
+                                            statistics.median(f[key]) / linux_start)
+    rows.append(["exec to title, wineserver running", "%.0f ms" % (linux_start * 1000), ratio("default_warm"), "",
+                 ratio("software_warm"), "", ""])
+    rows.append(["exec to title, no wineserver yet", "", ratio("default_cold"), "", "", "", ""])
+    measure.table(["figure", "Linux zarnow", "Wine, default renderer", "X server / wineserver",
+                   "Wine, software renderer", "X server / wineserver", "X server, Linux"], rows)
+    listed = lambda key: ", ".join("%.0f" % (s * 1000) for s in f[key])  # noqa: E731
+    print("CPU: share of one core of the game's process over %.0f s windows, in parentheses the ratio to Linux; "
+          "exec to title: median of %d starts (Linux %s ms; Wine %s ms, with the software renderer %s ms, without "
+          "a wineserver running %s ms); hoist column %s then %s (Linux), %s then %s (Wine); exit codes %s, %s, %s" % (
+              linux["title"].t1 - linux["title"].t0, len(f["linux_starts"]), listed("linux_starts"),
+              listed("default_warm"), listed("software_warm"), listed("default_cold"), linux["hoist"][0],
+              linux["hoist"][1], f["default"]["hoist"][0], f["default"]["hoist"][1], linux["exit"],
+              f["default"]["exit"], f["software"]["exit"]))
+    title = f["default"]["title"].percent
     measure.table(["figure", "target", "measured", "verdict"],
                   [["CPU, title screen under Wine (the game's process)", "<= 0.1%", "%.3f%%" % title,
                     "meets" if title <= 0.1 else "MISSES"]])
