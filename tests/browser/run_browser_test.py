@@ -277,6 +277,9 @@ def test_two_pages_one_storage(args):
         first = best_of_zero(args, browser)
         second = browser.new_page(args.cells)
         second.open(args.url)
+        # The tab played in is the one in front: a tab behind has its
+        # timers slowed by the browser, and the game with them.
+        second.to_front()
         second.wait_for_screen("the second tab's title with the best score 0",
                                lambda s: title_screen_problems(s, high_score=0))
         player = Player(second, args.timeout)
