@@ -123,7 +123,9 @@ mergeInto(LibraryManager.library, {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);
       window.addEventListener("mousedown", again);
-      window.addEventListener("touchstart", again);
+      // A touch restarts once the finger is lifted: the tap is over, and
+      // no touch is left running into the reloaded page.
+      window.addEventListener("touchend", again);
     }, 500);
   },
 
