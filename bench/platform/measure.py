@@ -16,7 +16,7 @@ the game's time on a core (all its threads, /proc/<pid>/task/*/schedstat,
 nanoseconds) per second of wall time over each window, and the X server's
 beside it, the same way (without the one screenshot the script takes in the
 moving window). Full screen runs under a window manager (evilwm), as on a
-desktop. Peak memory is VmHWM; one more run at 5000x5000 shows how it grows
+desktop; its start is timed under openbox too. Peak memory is VmHWM; one more run at 5000x5000 shows how it grows
 with the screen. Presents, frame periods and the time from exec to the first
 picture come from the trace builds, whose SDL backend writes a line for
 every present and every pause.
@@ -245,19 +245,23 @@ def measure_game(args, display, renderer):
         periods += [later - earlier for earlier, later in zip(starts, starts[1:])]
     figures["periods"] = periods
     figures["first_present"] = presents[0][0] + presents[0][1] - exec_time if presents else float("nan")
-    figures["first_pictures"] = measure_first_picture(args, display, renderer)
-    figures["first_picture"] = statistics.median(figures["first_pictures"])
+    # Full screen is something the window manager grants: the start is
+    # timed under both kinds, one that draws no frames and one that does.
+    managers = [window_manager] if not window_manager else ["evilwm", "openbox"]
+    figures["first_pictures"] = {m: measure_first_picture(args, display, renderer, m) for m in managers}
+    figures["first_picture"] = {m: statistics.median(t) for m, t in figures["first_pictures"].items()}
     return figures
 
 
 FIRST_PICTURE_RUNS = 5
 
 
-def measure_first_picture(args, display, renderer, runs=FIRST_PICTURE_RUNS):
+def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PICTURE_RUNS):
     """Seconds from exec to the first look from outside that shows the exact
     title screen where it settles, for each of the runs (one X server, and
-    window manager where the display has one, for all of them)."""
-    name, (width, height), window_manager = DISPLAYS[display]
+    the window manager named, if any, for all of them)."""
+    name, (width, height), _ = DISPLAYS[display]
+    window_manager = True if window_manager == "evilwm" else window_manager
     program = programs(args, display)[0]
     if display == WINDOW:  # the window, centred on a screen without a window manager
         place = (1, (width - 320) // 2, (height - 240) // 2)
@@ -386,7 +390,7 @@ def report(results, bare, large, extra=()):
                      with_x("moving"),
                      "%s / %s" % (ms(statistics.median(r["presents"])), ms(percentile(r["presents"], 99))),
                      "%s / %s" % (ms(statistics.median(r["periods"])), ms(percentile(r["periods"], 99))),
-                     ms(r["first_picture"]), "%.1f MB" % r["peak_mb"]])
+                     " / ".join(ms(t) for t in r["first_picture"].values()), "%.1f MB" % r["peak_mb"]])
     for renderer, b in bare.items():
         rows.append(["bare SDL2 loop, 320x240", renderer, "", "", cpu(b["cpu"]), "%.3f%%" % b["cpu"].server_percent,
                      "%.3f%%" % both(b["cpu"]), "", "", "", "%.1f MB" % b["peak_mb"]])
@@ -397,7 +401,8 @@ def report(results, bare, large, extra=()):
            "peak RSS"], rows)
     print("CPU: the game's share of one core (schedstat), and with the X server's added; in parentheses the ratio "
           "to the 320x240 window's figure with the same renderer in this run. Exec to picture: the median of %d "
-          "starts, timed to the first look from outside that shows the title as it settles." % FIRST_PICTURE_RUNS)
+          "starts, timed to the first look from outside that shows the title as it settles; full screen under evilwm / "
+          "openbox." % FIRST_PICTURE_RUNS)
     for (display, renderer), r in results.items():
         start, after = r["hoist"]
         print("%s, %s: picture by %s; first present done %s after exec (trace); %d presents in the moving window, "
@@ -407,7 +412,8 @@ def report(results, bare, large, extra=()):
                   display, renderer, r["path"], ms(r["first_present"]), r["moving_presents"], r["idle_presents"],
                   r["title_waits"],
                   len(r["periods"]), start, after, r["exit"], r["escapes_again"],
-                  " / ".join("%.0f" % (t * 1000) for t in r["first_pictures"]) + " ms"))
+                  "; ".join("%s%s ms" % ("" if m is False else m + " ", " / ".join("%.0f" % (t * 1000) for t in times))
+                            for m, times in r["first_pictures"].items())))
     print()
 
     checks = []
@@ -434,8 +440,10 @@ def report(results, bare, large, extra=()):
         spread = percentile(r["periods"], 99) - period
         check("frame period: " + where, "median 90-91 ms, p99 within 3 ms", "%s, +%s" % (ms(period), ms(spread)),
               0.090 <= period <= 0.091 and spread <= 0.003)
-        check("exec to first picture (median of %d): %s" % (FIRST_PICTURE_RUNS, where), "<= 60 ms",
-              ms(r["first_picture"]), r["first_picture"] <= 0.060)
+        for manager, first in r["first_picture"].items():
+            check("exec to first picture (median of %d): %s%s" % (
+                FIRST_PICTURE_RUNS, where, "" if manager is False else ", " + manager), "<= 60 ms", ms(first),
+                first <= 0.060)
     for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
         peak = results[(display, "default")]["peak_mb"]
         check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)

@@ -64,14 +64,11 @@ bool SdlBackend::open(bool full_screen) {
 #endif
     SDL_StartTextInput();
     host_services(services_, *this);
-    present();
-    // That picture may go into a window not on the screen yet (it shows
-    // once the window manager has put it there, which the expose that
-    // follows says): the picture drawn again then does not wait for a
-    // refresh after this one.
-    last_present_end_ = -std::numeric_limits<double>::infinity();
+    // The first picture is the game's own, presented once the game has
+    // drawn it: the window shows nothing before, and the X server, which at
+    // full screen has millions of pixels to fill for a picture, fills them
+    // once.
     video_.start_placement(now());
-    open_controllers();
     return true;
 }
 
@@ -225,6 +222,14 @@ void SdlBackend::present() {
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "present %.6f %.6f\n", start, last_present_end_ - start);
 #endif
+    if (presents_ == 1) {
+        // That picture may go into a window not on the screen yet (it
+        // shows once the window manager has put it there, which the expose
+        // that follows says): the picture drawn again then does not wait
+        // for a refresh after this one.
+        last_present_end_ = -std::numeric_limits<double>::infinity();
+        open_controllers();
+    }
 }
 
 void SdlBackend::present_if_due() {

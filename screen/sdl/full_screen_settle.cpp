@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "screen/sdl/x11_wm.h"
-
 namespace {
 // How long the window must stay quiet after a change before it is checked:
 // a window manager answers a request within a few milliseconds.
@@ -12,9 +10,9 @@ constexpr double settle_quiet = 0.15;
 constexpr int settle_attempts = 4;
 }  // namespace
 
-void FullScreenSettle::attach(SDL_Window* window, bool full_screen, double now) {
+void FullScreenSettle::attach(SDL_Window* window, bool full_screen, bool manager_makes_full, double now) {
     window_ = window;
-    manager_makes_full_ = window_manager_makes_full_screen(window_);
+    manager_makes_full_ = manager_makes_full;
     settles_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     if (!full_screen) return;
     full_ = true;

@@ -15,7 +15,9 @@
 class FullScreenSettle {
 public:
     // The window the state is kept for, just shown; full screen when asked.
-    void attach(SDL_Window* window, bool full_screen, double now);
+    // manager_makes_full: a window manager acts on full-screen requests
+    // (window_manager_makes_full_screen, asked once when the window opened).
+    void attach(SDL_Window* window, bool full_screen, bool manager_makes_full, double now);
     // Where a new window goes: centred, the picture's size.
     SDL_Rect windowed() const { return windowed_; }
 

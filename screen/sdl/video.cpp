@@ -62,7 +62,11 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     // Hidden until the renderer exists, so that a renderer that needs another
     // kind of window does not map it twice.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    const SDL_Rect place = placement_.windowed();
+    // Full screen from the first picture on: the window is made with the
+    // display's bounds (a window comes centred on the first display), as
+    // moving or resizing it later would wait for the window manager.
+    SDL_Rect place = placement_.windowed();
+    if (full_screen) SDL_GetDisplayBounds(0, &place);
     window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
@@ -83,25 +87,19 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     }
     shown_.forget();
     update_refresh_interval();
-    // Full screen from the first picture on: the window takes the display's
-    // bounds before it is shown and, where a window manager makes windows
-    // full screen, is mapped saying so. SDL is told once the first picture
-    // is up (start_placement, FullScreenSettle::attach): its call waits for
-    // the window manager to change something, which it has already done.
+    // Where a window manager makes windows full screen, a full-screen
+    // window is mapped saying so. SDL is told once the first picture is up
+    // (start_placement, FullScreenSettle::attach): its call waits for the
+    // window manager to change something, which it has already done.
     wants_full_ = full_screen;
-    if (full_screen) {
-        SDL_Rect bounds{0, 0, picture_width, picture_height};
-        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-        SDL_SetWindowSize(window_, bounds.w, bounds.h);
-        if (window_manager_makes_full_screen(window_)) ask_to_map_full_screen(window_);
-    }
+    manager_makes_full_ = window_manager_makes_full_screen(window_);
+    if (full_screen && manager_makes_full_) ask_to_map_full_screen(window_);
     SDL_ShowWindow(window_);
     return true;
 }
 
 void SdlVideo::start_placement(double now) {
-    placement_.attach(window_, wants_full_, now);
+    placement_.attach(window_, wants_full_, manager_makes_full_, now);
     if (wants_full_) update_refresh_interval();
 }
 

@@ -27,8 +27,9 @@ SDL_Rect picture_place(int output_width, int output_height);
 
 class SdlVideo {
 public:
-    // Opens the window (desktop full screen when asked) with a black
-    // picture; false, with SDL's error, if it cannot.
+    // Opens the window (desktop full screen when asked), which shows
+    // nothing of the game's until the first present draws all of it; false,
+    // with SDL's error, if it cannot.
     bool open(bool full_screen, const std::string& title);
     // After the first picture: full screen or the window as wanted, and SDL
     // told of it (which may take a moment; keys that come meanwhile wait in
@@ -82,5 +83,6 @@ private:
     std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
     FullScreenSettle placement_;
-    bool wants_full_ = false;  // full screen was asked for at the start
+    bool wants_full_ = false;          // full screen was asked for at the start
+    bool manager_makes_full_ = false;  // a window manager acts on full-screen requests
 };

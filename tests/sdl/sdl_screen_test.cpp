@@ -411,6 +411,31 @@ TEST(SdlSeed, SeedGivenBeforeTheDisplayOpensIsKept) {
     EXPECT_NE(first[0], first[1]);
 }
 
+// The video starts without the locale's compose table (the game's keys are
+// never composed), but the player's own choice of table stays, and nothing
+// of the game's is left in the environment.
+TEST(SdlStart, LeavesThePlayersComposeTableAlone) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const char* players : {static_cast<const char*>(nullptr), "/home/player/.XCompose", ""}) {
+        if (players) {
+            setenv("XCOMPOSEFILE", players, 1);
+        } else {
+            unsetenv("XCOMPOSEFILE");
+        }
+        use_sdl_screen();
+        open_screen(false);
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (players) {
+            EXPECT_STREQ(after, players);
+        } else {
+            EXPECT_EQ(after, nullptr) << after;
+        }
+        close_sdl_screen();
+    }
+    unsetenv("XCOMPOSEFILE");
+}
+
 // The window places the picture by the one letterbox (tested in
 // tests/letterbox_test.cpp); here only that SDL's rectangle carries it.
 TEST(SdlPicturePlace, IsTheLetterboxAsAnSdlRectangle) {
