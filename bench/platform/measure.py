@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
 from first_picture import ScreenLooker, first_picture_time  # noqa: E402
 from run_window_test import title_screen_problems  # noqa: E402
-from xsession import Failure, Game, Xvfb, wait_for  # noqa: E402
+from xsession import Failure, Game, Xvfb, cpu_ns, wait_for  # noqa: E402
 
 # name: (program, Xvfb size, window manager)
 DISPLAYS = {
@@ -48,18 +48,6 @@ RENDERERS = {
     "default": {"SDL_RENDER_DRIVER": None, "SDL_FRAMEBUFFER_ACCELERATION": None},
 }
 HOLD = 2.4  # seconds a direction is held: about 27 frames, less than the rail is long
-
-
-def cpu_ns(pid):
-    """Nanoseconds on a core so far, all threads of the process."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total
 
 
 def cpu_ticks(pid):

@@ -11,10 +11,10 @@ import subprocess
 import tempfile
 import time
 
-from page import Browser, Failure, Server, Touch, wait_for
-from play_screen import Player, deliver_a, free_path, hoist_of, items_of, time_left
-from run_window_test import (instructions_problems, quit_box_problems, quit_game, title_screen_problems,
-                             wait_for_stage_one)
+from page import Browser, Failure, PageControls, Server, Touch, wait_for
+from play_screen import Player, delivery_plan, items_of, time_left
+from run_window_test import (deliver_a_within_six_games, instructions_problems, quit_box_problems, quit_game,
+                             title_screen_problems, wait_for_stage_one)
 from visit import letterbox, opened, start_game, stored
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -129,14 +129,10 @@ def touch_deliver(touch, player):
     """Stage 1 played to a delivered A by touch alone, as deliver_a plays it
     by keys, with two fingers at once where it picks A up: Down held by one
     while the other taps Space."""
-    halted, truck, _ = player.wait_for_truck_halt()
-    hoist = hoist_of(halted)
-    items = items_of(halted, hoist)
-    (r, c), = [place for place, (char, _) in items.items() if char == "A"]
-    others = {place: item for place, item in items.items() if place != (r, c)}
-    beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
-    if not free_path(items, c, r) or not beds:
+    plan = delivery_plan(player)
+    if plan is None:
         return False
+    r, c, bed = plan
     player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
     player.tap_to(column=c)
     touch.down("Down")
@@ -148,7 +144,7 @@ def touch_deliver(touch, player):
     finally:
         touch.up("Down")
     player.hold("Up", "the hoist to lift A to the top", lambda s, h: h.row == 6)
-    player.tap_to(column=beds[0])
+    player.tap_to(column=bed)
     player.hold("Down", "A onto the truck", lambda s, h: not h.carrying)
     player.wait("the truck to carry A off for 10 points", lambda s, h: s.text(2, 1, 16) == " Score  00000010")
     return True
@@ -402,14 +398,7 @@ def new_best_in_play(args, page):
     page.reload()
     page.wait_for_screen("the title with the best score 0", lambda s: title_screen_problems(s, high_score=0))
     player = Player(page, args.timeout)
-    for attempt in range(6):
-        start_game(page, first=attempt == 0)
-        player.wait("stage 1", lambda s, h: time_left(s) is not None)
-        if deliver_a(page, player):
-            break
-        quit_game(page, high_score=0)
-    else:
-        raise Failure("in six games no free way led from A to the truck")
+    deliver_a_within_six_games(page, player)
     player.wait("the new best", lambda s, h: s.text(2, 1, 40) == " Score  00000010     Hi-Score  00000010 ")
     time.sleep(0.5)
     if stored(page) != b"hi-score\r\n 0\r\n":
@@ -464,7 +453,7 @@ GAMEPADS = """(function() {
 })();"""
 
 
-class Gamepad:
+class Gamepad(PageControls):
     """The standard gamepad's buttons and stick, with the keys' names of Page
     (so a Player steers by gamepad): each name is the button the game's
     controller table gives that key."""
@@ -481,12 +470,6 @@ class Gamepad:
 
     def stick(self, x, y):
         self.page.evaluate("window.zarnoPads[0].axes[0] = %g, window.zarnoPads[0].axes[1] = %g, 0" % (x, y))
-
-    def screenshot(self):
-        return self.page.screenshot()
-
-    def wait_for_screen(self, what, problems_of, timeout=None):
-        return self.page.wait_for_screen(what, problems_of, timeout)
 
     def key(self, *names, modifiers=0):
         for name in names:

@@ -299,7 +299,18 @@ class Page:
             self._send("keyUp", name, modifiers)
 
 
-class Touch:
+class PageControls:
+    """What the Player asks of a game, for controls that play a page other
+    than its keys: the page's screenshots and waits."""
+
+    def screenshot(self):
+        return self.page.screenshot()
+
+    def wait_for_screen(self, what, problems_of, timeout=None):
+        return self.page.wait_for_screen(what, problems_of, timeout)
+
+
+class Touch(PageControls):
     """Fingers on the page's touch controls, through the DevTools protocol's
     touch events, with the keys' names of Page (so a Player steers by touch):
     each control is found by its aria-label, and a finger goes down on its
@@ -343,13 +354,6 @@ class Touch:
         x, y = self.centre(self.CONTROLS[to])
         self.fingers[to] = (i, x, y)
         self._send("touchMove")
-
-    # What the Player asks of a game.
-    def screenshot(self):
-        return self.page.screenshot()
-
-    def wait_for_screen(self, what, problems_of, timeout=None):
-        return self.page.wait_for_screen(what, problems_of, timeout)
 
     def key(self, *names, modifiers=0):
         for name in names:

@@ -10,7 +10,6 @@ cells. The checks of the screens are the window tests' own. Exit code 0 when
 it passes; on failure the reason, with the last decoded screen, on stderr.
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -18,11 +17,13 @@ import tempfile
 import time
 
 from page import Browser, Failure, Server, wait_for
-from play_screen import Player, deliver_a, hoist_of, items_of, time_left
+from play_screen import Player, hoist_of, items_of, time_left
 from visit import letterbox, opened, start_game, stored
 from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
-from run_window_test import (HIGH_SCORE_1000, instructions_problems, quit_box_problems, quit_game,
-                             reachable_letter, title_screen_problems, wait_for_stage_one)
+from run_window_test import (HIGH_SCORE_1000, deliver_a_within_six_games, instructions_problems, quit_box_problems,
+                             quit_game, reachable_letter, title_screen_problems, wait_for_stage_one)
+from xsession import run_test_script
+
 
 def test_page_layout(args):
     """The page is the picture and nothing else: no margins or scroll bars,
@@ -228,20 +229,17 @@ def test_best_score_kept(args):
             page.reload()
             page.wait_for_screen("the title screen with the best score 0",
                                  lambda s: title_screen_problems(s, high_score=0))
-            player = Player(page, args.timeout)
-            for attempt in range(6):
-                start_game(page, first=attempt == 0)
+            def stage_one(player):
                 screen, _ = player.wait("stage 1", lambda s, h: time_left(s) is not None)
                 if screen.text(2, 1, 40) != " Score  00000000     Hi-Score  00000000 ":
                     raise Failure("stage 1 shows %r" % screen.text(2, 1, 40))
-                if deliver_a(page, player):
-                    break
-                quit_game(page, high_score=0)
+
+            def after_quit():
                 # Quit with the score equal to the best, the game saved it: in its own CR LF form.
                 wait_for("the rewritten hiscore.txt stored", lambda: stored(page) == b"hi-score\r\n 0\r\n",
                          args.timeout)
-            else:
-                raise Failure("in six games no free way led from A to the truck")
+            games = deliver_a_within_six_games(page, Player(page, args.timeout), stage_one=stage_one,
+                                               after_quit=after_quit)
             quit_game(page, score=10, high_score=10)
             wait_for("the new best stored", lambda: stored(page) == want, args.timeout)
         with Browser(profile=profile) as browser:  # a later visit: a new browser on the same profile
@@ -250,7 +248,7 @@ def test_best_score_kept(args):
                                  lambda s: title_screen_problems(s, high_score=10))
             if stored(page) != want:
                 raise Failure("the next visit's storage holds %r" % stored(page))
-            print("delivered A in game %d; the next visit's title shows the best score 10" % (attempt + 1))
+            print("delivered A in game %d; the next visit's title shows the best score 10" % games)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
 
@@ -282,15 +280,7 @@ def test_two_pages_one_storage(args):
         second.to_front()
         second.wait_for_screen("the second tab's title with the best score 0",
                                lambda s: title_screen_problems(s, high_score=0))
-        player = Player(second, args.timeout)
-        for attempt in range(6):
-            start_game(second, first=attempt == 0)
-            player.wait("stage 1 in the second tab", lambda s, h: time_left(s) is not None)
-            if deliver_a(second, player):
-                break
-            quit_game(second, high_score=0)
-        else:
-            raise Failure("in six games no free way led from A to the truck")
+        games = deliver_a_within_six_games(second, Player(second, args.timeout))
         quit_game(second, score=10, high_score=10)
         wait_for("the second tab's best stored", lambda: stored(second) == want, args.timeout)
 
@@ -306,7 +296,7 @@ def test_two_pages_one_storage(args):
         first.reload()
         first.wait_for_screen("the title of a new visit with the best score 10",
                               lambda s: title_screen_problems(s, high_score=10))
-        print("the second tab's best 10 kept through the first tab's game at 0 (game %d delivered)" % (attempt + 1))
+        print("the second tab's best 10 kept through the first tab's game at 0 (game %d delivered)" % games)
 
 
 def wait_for_stage_one_at(page, high_score):
@@ -396,41 +386,24 @@ def test_storage_unavailable(args):
         print("console: %s" % said[0])
 
 
-def listed_tests():
-    """The tests of this file and of app_tests.py, in the order they are
-    written: CMake asks for them with --list and registers each, so none can
-    be left out."""
-    return [name[len("test_"):] for name, value in globals().items()
-            if name.startswith("test_") and callable(value) and value.__module__ in (__name__, "app_tests")]
+def add_arguments(parser):
+    parser.add_argument("--site", required=True, help="the built page: build-web/site")
+    parser.add_argument("--cells", required=True, help="zarno_screen_cells")
+
+
+def run(test, args):
+    """The test with the page served from the built site (tests of this file
+    and of app_tests.py)."""
+    args.cells = os.path.abspath(args.cells)
+    if not os.path.exists(os.path.join(args.site, "index.html")):
+        raise Failure("no page in %s: build it with sh tools/web.sh build" % args.site)
+    with Server(args.site) as server:
+        args.url = server.url
+        test(args)
 
 
 def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(listed_tests()))
-        return 0
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--site", required=True, help="the built page: build-web/site")
-    parser.add_argument("--cells", required=True, help="zarno_screen_cells")
-    parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
-    parser.add_argument("test")
-    args = parser.parse_args()
-    test = globals().get("test_" + args.test)
-    if test is None:
-        parser.error("no test named %s" % args.test)
-    args.cells = os.path.abspath(args.cells)
-    if not os.path.exists(os.path.join(args.site, "index.html")):
-        print("FAIL %s: no page in %s: build it with sh tools/web.sh build" % (args.test, args.site),
-              file=sys.stderr)
-        return 1
-    try:
-        with Server(args.site) as server:
-            args.url = server.url
-            test(args)
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.test, failure), file=sys.stderr)
-        return 1
-    print("PASS %s" % args.test)
-    return 0
+    return run_test_script(globals(), [__name__, "app_tests"], add_arguments, run)
 
 
 if __name__ == "__main__":

@@ -2,16 +2,9 @@
 read the stored best, and know where the picture goes."""
 
 from page import Failure  # noqa: F401 (first: it finds the window tests' modules)
-from run_window_test import instructions_problems
+from run_window_test import start_game  # noqa: F401 (a page takes the keys as a window does)
 
 STORED = "localStorage.getItem('zarno/hiscore.txt')"
-
-
-def start_game(page, first):
-    page.key("space")
-    if first:
-        page.wait_for_screen("the instructions screen", instructions_problems)
-        page.key("Return")
 
 
 def stored(page):

@@ -23,7 +23,7 @@ import tempfile
 import threading
 import time
 
-from xsession import Xvfb
+from xsession import Xvfb, cpu_ns
 
 TIMEOUT = 10  # seconds a program may take to start running, or to be seen hanging
 GIVE_UP = 3  # seconds a program may take to give up
@@ -98,18 +98,6 @@ ASKED_FOR = [
 
 TITLE_SECONDS = 3  # how long the title's cost is counted
 TITLE_CPU = 0.1  # the most of a core, in percent, it may cost
-
-
-def cpu_ns(pid):
-    """Nanoseconds on a core so far, all threads of the process."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total
 
 
 def environment(changes, runtime_dir):

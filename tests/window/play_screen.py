@@ -299,24 +299,34 @@ def free_path(items, column, bottom):
     return not cells & set(items)
 
 
-def deliver_a(page, player):
-    """Plays stage 1 to a score: A taken, lifted to the top, carried over the
-    waiting truck's bed and lowered onto it; the truck carries it off for 10
-    points. False when this game's field leaves no free way to do it."""
+def delivery_plan(player):
+    """Once the truck waits in stage 1: where the A lies and the column of
+    the truck's bed to lower it onto, (row, column, bed), with a free way
+    down to each; None when this game's field leaves none."""
     halted, truck, _ = player.wait_for_truck_halt()
-    hoist = hoist_of(halted)
-    items = items_of(halted, hoist)
+    items = items_of(halted, hoist_of(halted))
     (r, c), = [place for place, (char, _) in items.items() if char == "A"]
     others = {place: item for place, item in items.items() if place != (r, c)}
     beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
     if not free_path(items, c, r) or not beds:
+        return None
+    return r, c, beds[0]
+
+
+def deliver_a(page, player):
+    """Plays stage 1 to a score: A taken, lifted to the top, carried over the
+    waiting truck's bed and lowered onto it; the truck carries it off for 10
+    points. False when this game's field leaves no free way to do it."""
+    plan = delivery_plan(player)
+    if plan is None:
         return False
+    r, c, bed = plan
     player.hold("Right", "the hoist to travel right", lambda s, h: h.column >= c - 1)
     player.tap_to(column=c)
     player.hold("Down", "the hoist to come down to A", lambda s, h: h.row >= r)
     player.tap("space", lambda b, h: h.carrying)
     player.hold("Up", "the hoist to lift A to the top", lambda s, h: h.row == 6)
-    player.tap_to(column=beds[0])
+    player.tap_to(column=bed)
     player.hold("Down", "A onto the truck", lambda s, h: not h.carrying)
     player.wait("the truck to carry A off for 10 points", lambda s, h: s.text(2, 1, 16) == " Score  00000010")
     return True

@@ -11,7 +11,6 @@ Exit code 0 when it passes; on failure the reason, with the last decoded
 screen, goes to stderr.
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -20,7 +19,7 @@ import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, hoist_of, items_of,
                          letter_colour, time_left)
-from xsession import Failure, Game, Pixels, Xvfb, wait_for
+from xsession import Failure, Game, Pixels, Xvfb, run_test_script, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -133,6 +132,26 @@ def quit_game(game, score=0, high_score=1000):
     game.key("Y")
     game.wait_for_screen("the title screen after the game",
                          lambda s: title_screen_problems(s, score=score, high_score=high_score))
+
+
+def deliver_a_within_six_games(game, player, high_score=0, stage_one=None, after_quit=None):
+    """Games started from the title until one delivers A (deliver_a), which
+    scores 10; a game whose field leaves no free way to the truck is quit
+    with the score 0 and the best high_score, and after_quit() then looks at
+    what that left. stage_one(player) waits for each game's stage 1 (by
+    default its status line). Returns how many games it took."""
+    for attempt in range(6):
+        start_game(game, first=attempt == 0)
+        if stage_one:
+            stage_one(player)
+        else:
+            player.wait("stage 1", lambda s, h: time_left(s) is not None)
+        if deliver_a(game, player):
+            return attempt + 1
+        quit_game(game, high_score=high_score)
+        if after_quit:
+            after_quit()
+    raise Failure("in six games no free way led from A to the truck")
 
 
 QUIT_BOX = ["┌" + "─" * 11 + "┐", "│QUIT? [Y/N]│", "└" + "─" * 11 + "┘"]
@@ -386,15 +405,7 @@ def test_two_games_one_directory(args):
                 game.wait_for_window()
                 game.wait_for_screen("the title screen with the best score 0",
                                      lambda s: title_screen_problems(s, high_score=0))
-            player = Player(b, args.timeout)
-            for attempt in range(6):
-                start_game(b, first=attempt == 0)
-                player.wait("stage 1 in B", lambda s, h: time_left(s) is not None)
-                if deliver_a(b, player):
-                    break
-                quit_game(b, high_score=0)
-            else:
-                raise Failure("in six games B found no free way from A to the truck")
+            games = deliver_a_within_six_games(b, Player(b, args.timeout))
             quit_game(b, score=10, high_score=10)
             if b.file("hiscore.txt") != ten:
                 raise Failure("after B's game hiscore.txt holds %r" % b.file("hiscore.txt"))
@@ -408,7 +419,7 @@ def test_two_games_one_directory(args):
             leave_from_title(b)
             if os.listdir(directory) != ["hiscore.txt"]:
                 raise Failure("the directory holds %s" % sorted(os.listdir(directory)))
-            print("B's best 10 kept through A's game at 0 (B delivered in game %d)" % (attempt + 1))
+            print("B's best 10 kept through A's game at 0 (B delivered in game %d)" % games)
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 
@@ -877,34 +888,14 @@ def test_controller_device_fifo(args):
     controller_setting_refused(args, "SDL_JOYSTICK_DEVICE", fifo, "names what is no device")
 
 
-def listed_tests():
-    """The tests of this file, in the order they are written: CMake asks for
-    them with --list and registers each, so none can be left out."""
-    return [name[len("test_"):] for name, value in globals().items()
-            if name.startswith("test_") and callable(value) and value.__module__ == __name__]
-
-
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(listed_tests()))
-        return 0
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def add_arguments(parser):
     parser.add_argument("--game", required=True)
     parser.add_argument("--cells", required=True)
     parser.add_argument("--full-screen-game", help="the full-screen program, for the test full_screen")
-    parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
-    parser.add_argument("test")
-    args = parser.parse_args()
-    test = globals().get("test_" + args.test)
-    if test is None:
-        parser.error("no test named %s" % args.test)
-    try:
-        test(args)
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.test, failure), file=sys.stderr)
-        return 1
-    print("PASS %s" % args.test)
-    return 0
+
+
+def main():
+    return run_test_script(globals(), [__name__], add_arguments)
 
 
 if __name__ == "__main__":

@@ -6,12 +6,14 @@ the process ending) against an overall deadline; nothing relies on a fixed
 sleep. Every process started here is killed when its context ends.
 """
 
+import argparse
 import os
 import re
 import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -52,6 +54,46 @@ def wait_for_screen(what, screenshot, problems_of, timeout, poll):
     except Failure as failure:
         raise Failure("%s\nstill wrong: %s\nlast screen:\n%s" % (
             failure, "; ".join(last["problems"][:8]), last["screen"])) from None
+
+
+def cpu_ns(pid):
+    """Nanoseconds on a core so far, all threads of the process."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def run_test_script(namespace, modules, add_arguments, run=lambda test, args: test(args)):
+    """The main of a test script. With --list, names its test_* functions
+    (those of the modules named, in the order they are written): CMake asks
+    for them and registers each, so none can be left out. Otherwise runs the
+    one named on the command line, with the options add_arguments(parser)
+    adds, as run(test, args) does; "PASS name" and exit code 0 when it
+    passes, "FAIL name: reason" on stderr and 1 when it fails."""
+    tests = {name[len("test_"):]: value for name, value in namespace.items()
+             if name.startswith("test_") and callable(value) and value.__module__ in modules}
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(tests))
+        return 0
+    parser = argparse.ArgumentParser(description=namespace["__doc__"].splitlines()[0])
+    add_arguments(parser)
+    parser.add_argument("--timeout", type=float, default=30, help="seconds any one wait may take")
+    parser.add_argument("test")
+    args = parser.parse_args()
+    if args.test not in tests:
+        parser.error("no test named %s" % args.test)
+    try:
+        run(tests[args.test], args)
+    except Failure as failure:
+        print("FAIL %s: %s" % (args.test, failure), file=sys.stderr)
+        return 1
+    print("PASS %s" % args.test)
+    return 0
 
 
 def kill(process):
