@@ -212,8 +212,10 @@ def outputs():
     windows = []
     for size, (places, side, scale) in SIZES.items():
         pixels = picture(glyphs, places, side)
-        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = png(pixels, palette, scale)
-        windows.append((size, png(pixels, palette, scale) if size >= 256 else bitmap(pixels, palette, scale)))
+        made = png(pixels, palette, scale)
+        files[os.path.join(ICONS, "%dx%d" % (size, size), "apps", "zarno.png")] = made
+        # Windows takes its largest size as a PNG, the others as bitmaps.
+        windows.append((size, made if size >= 256 else bitmap(pixels, palette, scale)))
     for name, ((places, side, scale), border) in WEB_SIZES.items():
         files[os.path.join(WEB_ICONS, name)] = png(picture(glyphs, places, side), palette, scale, border)
     scene = picture(glyphs, SCENE, 64)

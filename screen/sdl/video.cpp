@@ -1,8 +1,5 @@
 #include "screen/sdl/video.h"
 
-#include <algorithm>
-#include <array>
-
 #include "screen/letterbox.h"
 #include "screen/pixels.h"
 #include "screen/sdl/scaled_lines.h"
@@ -88,9 +85,10 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     shown_.forget();
     update_refresh_interval();
     // Where a window manager makes windows full screen, a full-screen
-    // window is mapped saying so. SDL is told once the first picture is up
-    // (start_placement, FullScreenSettle::attach): its call waits for the
-    // window manager to change something, which it has already done.
+    // window is mapped saying so. SDL is told once the window has been
+    // quiet, by when the first picture is up (start_placement,
+    // FullScreenSettle::attach): its call waits for the window manager to
+    // change something, which it has already done.
     wants_full_ = full_screen;
     manager_makes_full_ = window_manager_makes_full_screen(window_);
     if (full_screen && manager_makes_full_) ask_to_map_full_screen(window_);

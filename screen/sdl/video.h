@@ -31,9 +31,10 @@ public:
     // nothing of the game's until the first present draws all of it; false,
     // with SDL's error, if it cannot.
     bool open(bool full_screen, const std::string& title);
-    // After the first picture: full screen or the window as wanted, and SDL
-    // told of it (which may take a moment; keys that come meanwhile wait in
-    // the queue).
+    // Once the window is open, before its first picture: full screen or the
+    // window as wanted, and SDL told of it, on X once the window has been
+    // quiet (which may take a moment; keys that come meanwhile wait in the
+    // queue).
     void start_placement(double now);
     void close();
     bool is_open() const { return window_ != nullptr; }
