@@ -6,13 +6,10 @@
 // backend hands each look in.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "screen/controller_map.h"
+#include "screen/pads_held.h"
 
 // One look at a gamepad of the standard mapping: bit i is set while
 // buttons[i] is pressed; the left stick's axes go from -1 to 1 (down and
@@ -24,11 +21,7 @@ struct GamepadLook {
 };
 
 // What a look changes, in the order it happened to each control.
-struct GamepadChanges {
-    std::vector<std::string> keys;  // typed, oldest first
-    std::vector<int> presses;       // PC scancodes going down
-    std::vector<int> releases;      // PC scancodes going up
-};
+using GamepadChanges = KeyChanges;
 
 // The standard mapping's button index of a control; -1 for the stick's
 // directions, which are axes 0 and 1.
@@ -42,10 +35,7 @@ public:
     GamepadChanges gone(int pad);
 
 private:
-    using Down = std::array<bool, pad_control_count>;
-    void set(int pad, Down& down, PadControl control, bool now, GamepadChanges& changes);
-    void stick(int pad, Down& down, PadControl negative, PadControl positive, double value, GamepadChanges& changes);
-    bool held_elsewhere(int pad, PadControl control, int scancode) const;
+    void stick(int pad, PadControl negative, PadControl positive, double value, GamepadChanges& changes);
 
-    std::map<int, Down> pads_;
+    PadsHeld<int> held_;
 };

@@ -21,12 +21,6 @@ std::optional<PadControl> pad_control_of(SDL_GameControllerButton button) {
     }
 }
 
-namespace {
-
-std::size_t index_of(PadControl control) { return static_cast<std::size_t>(control); }
-
-}  // namespace
-
 KeyChanges SdlControllers::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYDEVICEADDED: joystick_added(event.jdevice.which); return {};
@@ -38,7 +32,7 @@ KeyChanges SdlControllers::handle(const SDL_Event& event) {
             const auto it = open_.find(event.cbutton.which);
             const auto control = pad_control_of(static_cast<SDL_GameControllerButton>(event.cbutton.button));
             if (it != open_.end() && control)
-                set(it->second, *control, event.type == SDL_CONTROLLERBUTTONDOWN, changes);
+                held_.set(it->first, *control, event.type == SDL_CONTROLLERBUTTONDOWN, changes);
             return changes;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -46,9 +40,9 @@ KeyChanges SdlControllers::handle(const SDL_Event& event) {
             const auto it = open_.find(event.caxis.which);
             if (it == open_.end()) return changes;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                stick(it->second, PadControl::stick_left, PadControl::stick_right, event.caxis.value, changes);
+                stick(it->first, PadControl::stick_left, PadControl::stick_right, event.caxis.value, changes);
             else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                stick(it->second, PadControl::stick_up, PadControl::stick_down, event.caxis.value, changes);
+                stick(it->first, PadControl::stick_up, PadControl::stick_down, event.caxis.value, changes);
             return changes;
         }
         default: return {};
@@ -76,7 +70,7 @@ KeyChanges SdlControllers::added(int device_index) {
         SDL_GameControllerClose(controller);
         return {};
     }
-    open_[id].controller = controller;
+    open_[id] = controller;
     return {};
 }
 
@@ -84,40 +78,17 @@ KeyChanges SdlControllers::removed(SDL_JoystickID id) {
     KeyChanges changes;
     const auto it = open_.find(id);
     if (it == open_.end()) return changes;
-    for (int control = 0; control < pad_control_count; ++control)
-        set(it->second, static_cast<PadControl>(control), false, changes);
-    SDL_GameControllerClose(it->second.controller);
+    held_.remove(id, changes);
+    SDL_GameControllerClose(it->second);
     open_.erase(it);
     return changes;
 }
 
-bool SdlControllers::held_elsewhere(int scancode) const {
-    for (const auto& [id, open] : open_)
-        for (int control = 0; control < pad_control_count; ++control)
-            if (open.down[static_cast<std::size_t>(control)] &&
-                controller_key(static_cast<PadControl>(control)).scancode == scancode)
-                return true;
-    return false;
-}
-
-void SdlControllers::set(Open& open, PadControl control, bool down, KeyChanges& changes) {
-    bool& was = open.down[index_of(control)];
-    if (was == down) return;
-    was = down;
-    const ControllerKey key = controller_key(control);
-    if (down) {
-        if (key.scancode >= 0) changes.presses.push_back(key.scancode);
-        if (!key.typed.empty()) changes.keys.push_back(key.typed);
-    } else if (key.scancode >= 0 && !held_elsewhere(key.scancode)) {
-        // The d-pad and the stick, or two controllers, may hold one arrow together.
-        changes.releases.push_back(key.scancode);
-    }
-}
-
-void SdlControllers::stick(Open& open, PadControl negative, PadControl positive, Sint16 value, KeyChanges& changes) {
+void SdlControllers::stick(SDL_JoystickID id, PadControl negative, PadControl positive, Sint16 value,
+                           KeyChanges& changes) {
     auto direction = [&](PadControl control, int distance) {
-        const bool was = open.down[index_of(control)];
-        set(open, control, distance >= (was ? stick_release_distance : stick_press_distance), changes);
+        const bool was = held_.down(id, control);
+        held_.set(id, control, distance >= (was ? stick_release_distance : stick_press_distance), changes);
     };
     // How far the stick is out on each side; the side it left is let go
     // before the other is pushed, so a flick across the centre between two
@@ -133,11 +104,10 @@ void SdlControllers::stick(Open& open, PadControl negative, PadControl positive,
     }
 }
 
-void SdlControllers::forget_held() {
-    for (auto& [id, open] : open_) open.down.fill(false);
-}
+void SdlControllers::forget_held() { held_.forget(); }
 
 void SdlControllers::close() {
-    for (auto& [id, open] : open_) SDL_GameControllerClose(open.controller);
+    for (auto& [id, controller] : open_) SDL_GameControllerClose(controller);
     open_.clear();
+    held_ = {};
 }
