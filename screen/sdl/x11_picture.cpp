@@ -1,6 +1,5 @@
 #include "screen/sdl/x11_picture.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -11,6 +10,7 @@
 #include <bit>
 
 #include "screen/sdl/scaled_lines.h"
+#include "screen/sdl/x11_window.h"
 
 namespace {
 
@@ -48,14 +48,11 @@ std::unique_ptr<X11Picture> X11Picture::of(SDL_Window* window, std::string* why)
         if (why) *why = reason;
         return nullptr;
     };
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return refuse("not an X11 window");
-    }
-    Display* display = info.info.x11.display;
+    const auto x = x11_window_of(window);
+    if (!x) return refuse("not an X11 window");
+    Display* display = x->display;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return refuse("no attributes");
+    if (!XGetWindowAttributes(display, x->window, &attributes)) return refuse("no attributes");
     Visual* visual = attributes.visual;
     // Direct colour (Xvfb's, among others) with the straight colour ramp SDL
     // gives its windows reads pixels as true colour does.
@@ -66,7 +63,7 @@ std::unique_ptr<X11Picture> X11Picture::of(SDL_Window* window, std::string* why)
     }
     std::unique_ptr<X11Picture> picture(new X11Picture);
     picture->display_ = display;
-    picture->window_ = info.info.x11.window;
+    picture->window_ = x->window;
     picture->visual_ = visual;
     picture->depth_ = attributes.depth;
     picture->pixel_of_ =

@@ -1,28 +1,16 @@
 #include "screen/sdl/x11_wait.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 
+#include "screen/sdl/x11_window.h"
+
 std::optional<X11Connection> X11Connection::of(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        return X11Connection(info.info.x11.display, ConnectionNumber(info.info.x11.display));
-    }
-#else
-    (void)window;
-#endif
-    return std::nullopt;
+    const auto x = x11_window_of(window);
+    if (!x) return std::nullopt;
+    return X11Connection(x->display, ConnectionNumber(x->display));
 }
 
-bool X11Connection::queued() const {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    return QLength(static_cast<Display*>(display_)) > 0;
-#else
-    return false;
-#endif
-}
+bool X11Connection::queued() const { return QLength(static_cast<Display*>(display_)) > 0; }
 
 bool X11Connection::wait(int milliseconds) const {
     if (queued()) return true;
