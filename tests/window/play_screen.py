@@ -307,7 +307,10 @@ def delivery_plan(player):
     items = items_of(halted, hoist_of(halted))
     (r, c), = [place for place, (char, _) in items.items() if char == "A"]
     others = {place: item for place, item in items.items() if place != (r, c)}
-    beds = [b for b in (truck.column + 1, truck.column + 2) if 6 <= b <= 34 and free_path(others, b, 24)]
+    # Over a bed the claws come down to row 24 with A between them, so the
+    # bed column's own cell on row 24 must be free as well.
+    beds = [b for b in (truck.column + 1, truck.column + 2)
+            if 6 <= b <= 34 and free_path(others, b, 24) and (24, b) not in others]
     if not free_path(items, c, r) or not beds:
         return None
     return r, c, beds[0]
