@@ -17,7 +17,8 @@ nanoseconds) per second of wall time over each window, and the X server's
 beside it, the same way (without the one screenshot the script takes in the
 moving window). Full screen runs under a window manager (evilwm), as on a
 desktop; its start is timed under openbox too. Peak memory is VmHWM; one more run at 5000x5000 shows how it grows
-with the screen. Presents, frame periods and the time from exec to the first
+with the screen, and zarnow's title is timed on SDL's offscreen and dummy
+drivers with no X server, where the game sleeps itself. Presents, frame periods and the time from exec to the first
 picture come from the trace builds, whose SDL backend writes a line for
 every present and every pause.
 """
@@ -25,6 +26,7 @@ every present and every pause.
 import argparse
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -34,7 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
 from first_picture import ScreenLooker, first_picture_time  # noqa: E402
 from run_window_test import title_screen_problems  # noqa: E402
-from xsession import Failure, Game, Xvfb, cpu_ns, wait_for  # noqa: E402
+from xsession import Failure, Game, Xvfb, cpu_ns, schedstat, wait_for  # noqa: E402
 
 # name: (program, Xvfb size, window manager)
 DISPLAYS = {
@@ -327,6 +329,37 @@ def measure_huge_window(args, renderer):
         return peak_memory_mb(game.process.pid)
 
 
+# SDL's drivers with no input of their own, on which the game sleeps itself
+# while a screen waits for a key (no X server, no compositor).
+NO_X_DRIVERS = ("offscreen", "dummy")
+
+
+def measure_no_x_driver(args, driver):
+    """zarnow's CPU on the title screen on one of NO_X_DRIVERS: a CpuWindow
+    (with no X server beside it) and the wake-ups a second."""
+    env = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
+    with tempfile.TemporaryDirectory() as directory:
+        process = subprocess.Popen([os.path.abspath(programs(args, WINDOW)[0])], cwd=directory, env=env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # The best is saved once the title is drawn; a second later it has settled.
+            wait_for("the title on the %s driver" % driver,
+                     lambda: os.path.exists(os.path.join(directory, "hiscore.txt")), args.timeout)
+            time.sleep(1)
+            window = CpuWindow(process.pid, process.pid).start()
+            runs = schedstat(process.pid)[1]
+            time.sleep(args.window)
+            window.wakes = (schedstat(process.pid)[1] - runs) / args.window
+            window.stop()
+            if process.poll() is not None:
+                raise Failure("zarnow ended on the %s driver" % driver)
+            return window
+        finally:
+            process.kill()
+            process.wait()
+
+
 def measure_bare(args, renderer):
     with Xvfb() as x, Game(x, args.bare, args.cells, env=RENDERERS[renderer], timeout=args.timeout) as loop:
         loop.wait_for_window()
@@ -360,7 +393,7 @@ def table(header, rows):
         print(line(r))
 
 
-def report(results, bare, large, extra=()):
+def report(results, bare, large, drivers, extra=()):
     """Prints the figures of every display and renderer, with ratios to the
     window's in the same run, then every target with its verdict; extra rows
     (figure, target, value, verdict) follow the platform's targets."""
@@ -391,6 +424,9 @@ def report(results, bare, large, extra=()):
           "to the 320x240 window's figure with the same renderer in this run. Exec to picture: the median of %d "
           "starts, timed to the first look from outside that shows the title as it settles; full screen under evilwm / "
           "openbox." % FIRST_PICTURE_RUNS)
+    for driver, window in drivers.items():
+        print("title screen on SDL's %s driver, no X server: %s of a core, %.1f wake-ups a second" % (
+            driver, cpu(window), window.wakes))
     for (display, renderer), r in results.items():
         start, after = r["hoist"]
         print("%s, %s: picture by %s; first present done %s after exec (trace); %d presents in the moving window, "
@@ -435,6 +471,8 @@ def report(results, bare, large, extra=()):
     for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
         peak = results[(display, "default")]["peak_mb"]
         check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)
+    for driver, window in drivers.items():
+        check("CPU, title screen: SDL's %s driver" % driver, "<= 0.1%", cpu(window), window.percent <= 0.1)
     for (what, renderer), peak in large.items():
         if renderer == "default":
             check("peak RSS: %s, default" % what, "<= 24 MB", "%.1f MB" % peak, peak <= 24)
@@ -465,7 +503,8 @@ def measure_all(args):
             for r in RENDERERS:
                 large[("5000x5000 full", r)] = measure_large(args, r)
                 large[("%dx%d window" % (HUGE, HUGE), r)] = measure_huge_window(args, r)
-        return results, bare, large
+        drivers = {d: measure_no_x_driver(args, d) for d in NO_X_DRIVERS}
+        return results, bare, large, drivers
     except Failure as failure:
         sys.exit("measuring failed: %s" % failure)
 

@@ -23,7 +23,7 @@ import tempfile
 import threading
 import time
 
-from xsession import Xvfb, cpu_ns
+from xsession import Xvfb, schedstat
 
 TIMEOUT = 10  # seconds a program may take to start running, or to be seen hanging
 GIVE_UP = 3  # seconds a program may take to give up
@@ -96,8 +96,15 @@ ASKED_FOR = [
 ]
 
 
-TITLE_SECONDS = 3  # how long the title's cost is counted
-TITLE_CPU = 0.1  # the most of a core, in percent, it may cost
+# On the title the game sleeps until a key comes, waking about once a
+# second. A loop that polls instead wakes far more often, and one that spins
+# never sleeps at all and costs a whole core: the test counts both. (What
+# the sleep costs, a few hundredths of a percent of a core, is a figure of
+# the platform bench; on a machine busy with the rest of the tests it is no
+# measure.)
+TITLE_SECONDS = 3  # how long the title is watched
+TITLE_WAKES = 3  # the most wake-ups a second it may make
+TITLE_CPU = 1  # the most of a core, in percent, it may cost
 
 
 def environment(changes, runtime_dir):
@@ -167,10 +174,17 @@ def asked_for_problems(program, changes, directory, runtime_dir):
             if process.poll() is not None:
                 return ["exited with code %d after writing hiscore.txt" % process.returncode]
             # On the title screen, waiting for a key: asleep, whatever the driver.
-            before, started = cpu_ns(process.pid), time.monotonic()
+            (ns, runs), started = schedstat(process.pid), time.monotonic()
             time.sleep(TITLE_SECONDS)
-            share = 100 * (cpu_ns(process.pid) - before) / 1e9 / (time.monotonic() - started)
-            return [] if share <= TITLE_CPU else ["the title screen costs %.2f%% of a core" % share]
+            (ns_after, runs_after), seconds = schedstat(process.pid), time.monotonic() - started
+            share = 100 * (ns_after - ns) / 1e9 / seconds
+            wakes = (runs_after - runs) / seconds
+            problems = []
+            if share > TITLE_CPU:
+                problems.append("the title screen costs %.2f%% of a core" % share)
+            if wakes > TITLE_WAKES:
+                problems.append("on the title screen it wakes %.1f times a second" % wakes)
+            return problems
         finally:
             process.kill()
             process.wait()

@@ -56,16 +56,24 @@ def wait_for_screen(what, screenshot, problems_of, timeout, poll):
             failure, "; ".join(last["problems"][:8]), last["screen"])) from None
 
 
-def cpu_ns(pid):
-    """Nanoseconds on a core so far, all threads of the process."""
-    total = 0
+def schedstat(pid):
+    """(nanoseconds on a core, times put on a core) so far, all threads of
+    the process. A thread that sleeps between wake-ups is put on a core
+    once for each wake-up."""
+    ns, runs = 0, 0
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
+                fields = f.read().split()
+            ns, runs = ns + int(fields[0]), runs + int(fields[2])
         except (FileNotFoundError, ProcessLookupError):
             pass
-    return total
+    return ns, runs
+
+
+def cpu_ns(pid):
+    """Nanoseconds on a core so far, all threads of the process."""
+    return schedstat(pid)[0]
 
 
 def run_test_script(namespace, modules, add_arguments, run=lambda test, args: test(args)):
