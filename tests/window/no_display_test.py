@@ -11,7 +11,8 @@ its working directory. With an X server there but too few file descriptors
 to reach it, the line names that cause. Asked by name for a driver without
 a screen (SDL_VIDEODRIVER=dummy or offscreen) it must run as usual: it gets
 as far as writing hiscore.txt, is still running, and sleeps on the title
-screen (at most 0.1% of a core) as it does on X. Standard library only.
+screen (it wakes at most a few times a second and costs no more than a
+sliver of a core) as it does on X. Standard library only.
 """
 
 import os
