@@ -152,7 +152,7 @@ def test_key_ending_instructions(args):
         _, hoist = player.steady()
         if (hoist.column, hoist.row) != (5, 6):
             raise Failure("the Down that ended the instructions moved the hoist to %s" % (hoist,))
-        player.tap("Down", lambda before, h: h.row == 7)
+        player.tap_down_once()
         quit_game(page)
 
 

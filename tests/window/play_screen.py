@@ -14,6 +14,7 @@ from xsession import Failure, wait_for
 FIELD_ROWS = range(7, 25)  # where the stage scatters its letters
 FIELD_COLUMNS = range(5, 35)
 TOP_ROW = 6  # the hoist's claws at the top of the rail
+LEFTMOST, RIGHTMOST = 5, 35  # the columns the hoist travels along the rail
 LETTER_COLOURS = "DCBAE"  # A 13, B 12, C 11, D 10, E 14, and so on round
 
 Hoist = collections.namedtuple("Hoist", "column row carrying centre centre_colour")
@@ -268,6 +269,15 @@ class Player:
                 return screen, hoist
         raise Failure("the hoist did not reach column %s, row %s in 40 taps" % (column, row))
 
+    def tap_down_once(self):
+        """From the top of the rail, one tap of Down that lowers the empty
+        hoist a row: first along the rail to the nearest column where
+        nothing lies under its claws (the field is scattered at random)."""
+        screen, hoist = self.steady()
+        column = lowering_column(items_of(screen, hoist), hoist.column)
+        self.tap_to(column=column)
+        return self.tap("Down", lambda before, h: (h.column, h.row) == (column, TOP_ROW + 1))
+
     def wait_for_truck_halt(self):
         """Looks until the truck stands with its bed in view for a whole
         second (eleven frames: a driving truck moves every frame). Returns
@@ -297,6 +307,13 @@ def free_path(items, column, bottom):
     cells = {(row, c) for row in range(7, bottom + 1) for c in (column - 1, column + 1)}
     cells |= {(row, column) for row in range(7, bottom)}
     return not cells & set(items)
+
+
+def lowering_column(items, start):
+    """The column nearest start where the empty hoist at the top can come
+    down a row: nothing on row 7 under its claws."""
+    columns = sorted(range(LEFTMOST, RIGHTMOST + 1), key=lambda c: (abs(c - start), c))
+    return next(c for c in columns if free_path(items, c, TOP_ROW + 1))
 
 
 def delivery_plan(player):

@@ -17,8 +17,8 @@ import sys
 import tempfile
 import time
 
-from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, hoist_of, items_of,
-                         letter_colour, time_left)
+from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, free_path, hoist_of,
+                         items_of, letter_colour, time_left)
 from xsession import Failure, Game, Pixels, Xvfb, run_test_script, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
@@ -295,9 +295,7 @@ def reachable_letter(items):
     near the left end of the rail, at row 9 or below, with nothing in the
     way of the claws or the head."""
     for (r, c), (char, _) in sorted(items.items()):
-        path = {(row, c - 1) for row in range(7, r + 1)} | {(row, c + 1) for row in range(7, r + 1)}
-        path |= {(row, c) for row in range(7, r)}
-        if char.isalpha() and r >= 9 and c >= 8 and not path & set(items):
+        if char.isalpha() and r >= 9 and c >= 8 and free_path(items, c, r):
             return char, r, c
     return None
 
@@ -383,7 +381,7 @@ def test_key_ending_instructions(args):
         _, hoist = player.steady()
         if (hoist.column, hoist.row) != (5, 6):
             raise Failure("the Down that ended the instructions moved the hoist to %s" % (hoist,))
-        _, hoist = player.tap("Down", lambda before, h: h.row == 7)
+        player.tap_down_once()
         quit_game(game)
         leave_from_title(game)
         print("the hoist stayed at row 6 after the Down that ended the instructions; a tap then lowered it")
