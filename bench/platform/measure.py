@@ -24,6 +24,7 @@ every present and every pause.
 """
 
 import argparse
+import collections
 import os
 import statistics
 import subprocess
@@ -36,7 +37,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
 from first_picture import ScreenLooker, first_picture_time  # noqa: E402
 from run_window_test import title_screen_problems  # noqa: E402
-from xsession import Failure, Game, Xvfb, cpu_ns, schedstat, wait_for  # noqa: E402
+from no_display_test import start as start_without_display  # noqa: E402
+from xsession import Failure, Game, Xvfb, cost_over, cpu_ns, wait_for  # noqa: E402
 
 # name: (program, Xvfb size, window manager)
 DISPLAYS = {
@@ -332,29 +334,25 @@ def measure_huge_window(args, renderer):
 # SDL's drivers with no input of their own, on which the game sleeps itself
 # while a screen waits for a key (no X server, no compositor).
 NO_X_DRIVERS = ("offscreen", "dummy")
+TitleCost = collections.namedtuple("TitleCost", "percent wakes")
 
 
 def measure_no_x_driver(args, driver):
-    """zarnow's CPU on the title screen on one of NO_X_DRIVERS: a CpuWindow
-    (with no X server beside it) and the wake-ups a second."""
-    env = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
-    with tempfile.TemporaryDirectory() as directory:
-        process = subprocess.Popen([os.path.abspath(programs(args, WINDOW)[0])], cwd=directory, env=env,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """zarnow's title screen on one of NO_X_DRIVERS: its share of a core and
+    its wake-ups a second (a TitleCost)."""
+    with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryDirectory() as runtime_dir:
+        process = start_without_display(os.path.abspath(programs(args, WINDOW)[0]),
+                                        {"DISPLAY": None, "SDL_VIDEODRIVER": driver}, directory, runtime_dir,
+                                        subprocess.DEVNULL)
         try:
             # The best is saved once the title is drawn; a second later it has settled.
             wait_for("the title on the %s driver" % driver,
                      lambda: os.path.exists(os.path.join(directory, "hiscore.txt")), args.timeout)
             time.sleep(1)
-            window = CpuWindow(process.pid, process.pid).start()
-            runs = schedstat(process.pid)[1]
-            time.sleep(args.window)
-            window.wakes = (schedstat(process.pid)[1] - runs) / args.window
-            window.stop()
+            cost = TitleCost(*cost_over(process.pid, args.window))
             if process.poll() is not None:
                 raise Failure("zarnow ended on the %s driver" % driver)
-            return window
+            return cost
         finally:
             process.kill()
             process.wait()
@@ -424,9 +422,9 @@ def report(results, bare, large, drivers, extra=()):
           "to the 320x240 window's figure with the same renderer in this run. Exec to picture: the median of %d "
           "starts, timed to the first look from outside that shows the title as it settles; full screen under evilwm / "
           "openbox." % FIRST_PICTURE_RUNS)
-    for driver, window in drivers.items():
+    for driver, cost in drivers.items():
         print("title screen on SDL's %s driver, no X server: %s of a core, %.1f wake-ups a second" % (
-            driver, cpu(window), window.wakes))
+            driver, cpu(cost), cost.wakes))
     for (display, renderer), r in results.items():
         start, after = r["hoist"]
         print("%s, %s: picture by %s; first present done %s after exec (trace); %d presents in the moving window, "
@@ -471,8 +469,8 @@ def report(results, bare, large, drivers, extra=()):
     for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
         peak = results[(display, "default")]["peak_mb"]
         check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)
-    for driver, window in drivers.items():
-        check("CPU, title screen: SDL's %s driver" % driver, "<= 0.1%", cpu(window), window.percent <= 0.1)
+    for driver, cost in drivers.items():
+        check("CPU, title screen: SDL's %s driver" % driver, "<= 0.1%", cpu(cost), cost.percent <= 0.1)
     for (what, renderer), peak in large.items():
         if renderer == "default":
             check("peak RSS: %s, default" % what, "<= 24 MB", "%.1f MB" % peak, peak <= 24)

@@ -24,7 +24,7 @@ import tempfile
 import threading
 import time
 
-from xsession import Xvfb, schedstat
+from xsession import Xvfb, cost_over
 
 TIMEOUT = 10  # seconds a program may take to start running, or to be seen hanging
 GIVE_UP = 3  # seconds a program may take to give up
@@ -175,11 +175,7 @@ def asked_for_problems(program, changes, directory, runtime_dir):
             if process.poll() is not None:
                 return ["exited with code %d after writing hiscore.txt" % process.returncode]
             # On the title screen, waiting for a key: asleep, whatever the driver.
-            (ns, runs), started = schedstat(process.pid), time.monotonic()
-            time.sleep(TITLE_SECONDS)
-            (ns_after, runs_after), seconds = schedstat(process.pid), time.monotonic() - started
-            share = 100 * (ns_after - ns) / 1e9 / seconds
-            wakes = (runs_after - runs) / seconds
+            share, wakes = cost_over(process.pid, TITLE_SECONDS)
             problems = []
             if share > TITLE_CPU:
                 problems.append("the title screen costs %.2f%% of a core" % share)

@@ -76,6 +76,15 @@ def cpu_ns(pid):
     return schedstat(pid)[0]
 
 
+def cost_over(pid, seconds):
+    """Watches the process for that many seconds: (its share of a core in
+    percent, its wake-ups a second)."""
+    (ns, runs), started = schedstat(pid), time.monotonic()
+    time.sleep(seconds)
+    (ns_after, runs_after), watched = schedstat(pid), time.monotonic() - started
+    return 100 * (ns_after - ns) / 1e9 / watched, (runs_after - runs) / watched
+
+
 def run_test_script(namespace, modules, add_arguments, run=lambda test, args: test(args)):
     """The main of a test script. With --list, names its test_* functions
     (those of the modules named, in the order they are written): CMake asks
