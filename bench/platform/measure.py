@@ -16,11 +16,12 @@ the game's time on a core (all its threads, /proc/<pid>/task/*/schedstat,
 nanoseconds) per second of wall time over each window, and the X server's
 beside it, the same way (without the one screenshot the script takes in the
 moving window). Full screen runs under a window manager (evilwm), as on a
-desktop; its start is timed under openbox too. Peak memory is VmHWM; one more run at 5000x5000 shows how it grows
-with the screen, and zarnow's title is timed on SDL's offscreen and dummy
-drivers with no X server, where the game sleeps itself. Presents, frame periods and the time from exec to the first
-picture come from the trace builds, whose SDL backend writes a line for
-every present and every pause.
+desktop; its start is timed under openbox too. Peak memory is VmHWM; one
+more run at 5000x5000 shows how it grows with the screen, and zarnow's
+title is timed on SDL's offscreen and dummy drivers with no X server, where
+the game sleeps itself. Presents, frame periods and the time from exec to
+the first picture come from the trace builds, whose SDL backend writes a
+line for every present and every pause.
 """
 
 import argparse
@@ -253,7 +254,6 @@ def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PI
     title screen where it settles, for each of the runs (one X server, and
     the window manager named, if any, for all of them)."""
     name, (width, height), _ = DISPLAYS[display]
-    window_manager = True if window_manager == "evilwm" else window_manager
     program = programs(args, display)[0]
     if display == WINDOW:  # the window, centred on a screen without a window manager
         place = (1, (width - 320) // 2, (height - 240) // 2)
