@@ -3,8 +3,10 @@
 // the held state of keys by PC scancode, a clock, pauses and random numbers.
 //
 // Every other folder of the game talks to the platform through these calls
-// only. They work on the services installed by open_screen (the SDL window)
-// or by a HeadlessScreen (tests); no call reports a failure to the game.
+// only. They work on the services of whichever backend the program chose
+// (screen/backend.h): the one its screen opener installs when open_screen
+// runs (the SDL window, the web page), or a HeadlessScreen (tests). No call
+// reports a failure to the game.
 #pragma once
 
 #include <string>

@@ -1,11 +1,11 @@
 #include "screens/quit_confirm.h"
 
-#include <array>
 #include <string>
 
 #include "game/play_field.h"
 #include "screen/screen.h"
 #include "screens/layout.h"
+#include "screens/saved_cells.h"
 #include "screens/status_line.h"
 
 namespace {
@@ -15,35 +15,6 @@ constexpr int box_top = 14;
 constexpr int box_left = 14;
 constexpr int box_rows = 3;
 constexpr int box_columns = 13;
-
-// The cells under the box: their codes and colour values, 8 bits each.
-struct SavedCells {
-    std::array<std::array<int, box_columns>, box_rows> code{};
-    std::array<std::array<int, box_columns>, box_rows> colours{};
-};
-
-SavedCells save_box_area() {
-    SavedCells saved;
-    for (int r = 0; r < box_rows; ++r) {
-        for (int c = 0; c < box_columns; ++c) {
-            saved.code[r][c] = read_cell(box_top + r, box_left + c) & 255;
-            saved.colours[r][c] = read_cell_colours(box_top + r, box_left + c) & 255;
-        }
-    }
-    return saved;
-}
-
-// Characters and foregrounds come back; the background is the stage's, as
-// everywhere on the play field.
-void restore_box_area(const SavedCells& saved) {
-    for (int r = 0; r < box_rows; ++r) {
-        for (int c = 0; c < box_columns; ++c) {
-            set_foreground(saved.colours[r][c] & 15);
-            move_cursor(box_top + r, box_left + c);
-            print_text(character(saved.code[r][c]), false);
-        }
-    }
-}
 
 void draw_box() {
     const std::string line = repeat(196, box_columns - 2);
@@ -67,7 +38,7 @@ std::string upper_case(std::string key) {
 }  // namespace
 
 void quit_confirmation(GameState& state, std::int32_t& escape_flag) {
-    const SavedCells saved = save_box_area();
+    const SavedCells saved(box_top, box_left, box_rows, box_columns);
     draw_box();
 
     // Y leaves the game; N or Escape goes back to play. Every other key is
@@ -84,5 +55,5 @@ void quit_confirmation(GameState& state, std::int32_t& escape_flag) {
         if (!key.empty() && answers.find(key) != std::string::npos) break;
     }
 
-    restore_box_area(saved);
+    saved.restore();
 }

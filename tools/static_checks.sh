@@ -1,6 +1,7 @@
 #!/bin/sh
 # Static checks of the game's sources: no SDL outside screen/sdl/ (nor
-# emscripten outside screen/browser/), and clang-tidy
+# emscripten outside screen/browser/), no path in the docs that is not in
+# the tree, and clang-tidy
 # with the checks of .clang-tidy (faults, not style; warnings are errors).
 #
 #   tools/static_checks.sh [build-dir] [--all]
@@ -20,6 +21,7 @@ for arg in "$@"; do
 done
 
 sh tools/check_sdl_includes.sh .
+sh tools/check_doc_paths.sh .
 
 if [ ! -f "$dir/compile_commands.json" ]; then
   cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
