@@ -787,8 +787,8 @@ SCALED_DESKTOPS = {
 
 @contextlib.contextmanager
 def scaled_desktop(args, environment, resources, xsettings, width=1920, height=1080, work_area=None,
-                   window_manager=False):
-    """zarnow started on an X server set up as that desktop."""
+                   window_manager=False, program=None):
+    """zarnow (or program) started on an X server set up as that desktop."""
     with Xvfb(width, height, window_manager=window_manager) as x:
         if work_area:
             x.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
@@ -798,7 +798,7 @@ def scaled_desktop(args, environment, resources, xsettings, width=1920, height=1
         env = {"GDK_SCALE": None}
         env.update(environment)
         with SettingsManager(x, xsettings) if xsettings else contextlib.nullcontext(), \
-                Game(x, args.game, args.cells, timeout=args.timeout, env=env) as game:
+                Game(x, program or args.game, args.cells, timeout=args.timeout, env=env) as game:
             yield x, game
 
 
@@ -856,6 +856,22 @@ def test_scaled_desktop_full_screen_and_back(args):
         resized = game.geometry()
         settled(game, {resized: (3, 20, 20)}, want=resized)
         print("640x480 window at %s, full screen, back at %s; resized to 1000x760: factor 3" % (window, window))
+        leave_from_title(game)
+
+
+def test_scaled_desktop_full_screen_first(args):
+    """zarno at GDK_SCALE=2 under evilwm fills the 1920x1080 screen at
+    factor 4 as anywhere; Alt+Enter gives a 640x480 window in the middle of
+    the screen, the picture at factor 2."""
+    with scaled_desktop(args, {"GDK_SCALE": "2"}, "", None, window_manager=True,
+                        program=args.full_screen_game) as (x, game):
+        game.wait_for_window()
+        full, window = (0, 0, 1920, 1080), (640, 300, 640, 480)
+        states = {window: (2, 0, 0), full: (4, 320, 60)}
+        settled(game, states, want=full)
+        game.key("alt+Return")
+        settled(game, states, want=window)
+        print("full screen at factor 4, then a 640x480 window at %s" % (window,))
         leave_from_title(game)
 
 
