@@ -124,6 +124,8 @@ def program_manifest(program):
         made = subprocess.run([tool("windres"), "-i", program, "-O", "res", "-o", res], capture_output=True,
                               text=True)
         if made.returncode != 0:
+            if "no resource section" in made.stderr:
+                return None, "carries no application manifest (resource type 24, id 1): no resources at all"
             return None, "windres cannot read its resources: %s" % made.stderr.strip()
         with open(res, "rb") as f:
             data = f.read()
@@ -152,6 +154,8 @@ def problems_of(program, icon, version):
         if dll.lower() not in SYSTEM_DLLS | OWN_DLLS:
             problems.append("%s: imports %s, which is neither SDL2.dll nor Windows' own" % (program, dll))
 
+    manifest, missing = program_manifest(program)
+    problems += ["%s: %s" % (program, p) for p in ([missing] if missing else manifest_problems(manifest))]
     resources = subprocess.run([tool("windres"), "-i", program, "-O", "rc"], capture_output=True, text=True)
     if resources.returncode != 0:
         return problems + ["%s: windres cannot read its resources: %s" % (program, resources.stderr.strip())]
@@ -170,8 +174,6 @@ def problems_of(program, icon, version):
     for key, value in want.items():
         if values.get(key) != value:
             problems.append("%s: version information %s is %r, not %r" % (program, key, values.get(key), value))
-    manifest, missing = program_manifest(program)
-    problems += ["%s: %s" % (program, p) for p in ([missing] if missing else manifest_problems(manifest))]
     return problems
 
 
