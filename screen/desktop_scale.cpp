@@ -22,8 +22,9 @@ std::optional<double> decimal(std::string_view text) {
         if (value > 1e6) return std::nullopt;  // far beyond any setting; no overflow either
     }
     if (i < text.size() && text[i] == '.') {
-        double place = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, place /= 10) {
+        double place = 1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+            place /= 10;
             value += (text[i] - '0') * place;
         }
     }
