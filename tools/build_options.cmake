@@ -94,7 +94,7 @@ if(NOT tests_choice STREQUAL "OFF" OR NOT benchmarks_choice STREQUAL "OFF")
     list(APPEND x_session_missing "Python 3 (python3)")
   endif()
   zarno_find_programs(x_session_missing Xvfb:xvfb xdotool:xdotool xdpyinfo:x11-utils xprop:x11-utils
-    xwininfo:x11-utils xwd:x11-apps evilwm:evilwm openbox:openbox)
+    xwininfo:x11-utils xwd:x11-apps xrdb:x11-xserver-utils xsettingsd:xsettingsd evilwm:evilwm openbox:openbox)
 endif()
 
 set(zarno_tests FALSE)

@@ -7,8 +7,11 @@
 Each program must be a GUI program (no console window opens beside the
 game), import only SDL2.dll and Windows' own DLLs (the C and C++ runtimes and
 winpthread are linked in, so no DLL of the compiler's is needed), and carry
-the game's icon (every picture of the .ico, of the same sizes) and version
-information naming it. A --library may import Windows' own DLLs only. Reads the programs with mingw-w64's objdump and
+the game's icon (every picture of the .ico, of the same sizes), version
+information naming it, and an application manifest (resource type 24, id 1)
+declaring per-monitor DPI awareness (PerMonitorV2, with true/pm beside it)
+and Windows 10/11 among its supported systems: without it Windows stretches
+the window by bitmap on a scaled display. A --library may import Windows' own DLLs only. Reads the programs with mingw-w64's objdump and
 windres. Exit code 0 when all pass; otherwise every problem found, one a line.
 """
 
@@ -18,6 +21,8 @@ import re
 import struct
 import subprocess
 import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
 
 # Windows' own DLLs a program of this game (or SDL2.dll) may import: the
 # system's, present on every Windows since 7, and the C runtime Windows ships.
@@ -26,6 +31,14 @@ SYSTEM_DLLS = {
     "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
 }
 OWN_DLLS = {"sdl2.dll"}
+
+
+RT_MANIFEST = 24
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"  # the supportedOS Id of Windows 10 and 11
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 
 
 def tool(name):
@@ -61,6 +74,71 @@ def library_problems(library):
             if dll.lower() not in SYSTEM_DLLS]
 
 
+def resource_entries(data):
+    """(type, name, bytes) of each resource of a .res file, types and names
+    as numbers or texts. Every length is checked against the bytes there are."""
+    def name_at(at):
+        if data[at:at + 2] == b"\xff\xff":
+            return struct.unpack_from("<H", data, at + 2)[0], at + 4
+        end = at
+        while data[end:end + 2] not in (b"\0\0", b""):
+            end += 2
+        return data[at:end].decode("utf-16-le", "replace"), end + 2
+    entries, at = [], 0
+    while at + 8 <= len(data):
+        size, header = struct.unpack_from("<II", data, at)
+        if header < 16 or at + header + size > len(data):
+            raise ValueError("a resource header at byte %d runs past the end" % at)
+        kind, after = name_at(at + 8)
+        name, _ = name_at(after)
+        entries.append((kind, name, data[at + header:at + header + size]))
+        at += header + size
+        at += -at % 4
+    return entries
+
+
+def manifest_problems(text):
+    """What keeps an application manifest from declaring per-monitor DPI
+    awareness (version 2, and true/pm for older Windows) and Windows 10/11."""
+    try:
+        root = ElementTree.fromstring(text)
+    except ElementTree.ParseError as error:
+        return ["its manifest is no XML: %s" % error]
+    problems = []
+    awareness = [e.text or "" for e in root.iter(SETTINGS_2016 + "dpiAwareness")]
+    if not any("permonitorv2" in [v.strip().lower() for v in a.split(",")] for a in awareness):
+        problems.append("its manifest declares no dpiAwareness PerMonitorV2 (found %s)" % awareness)
+    aware = [(e.text or "").strip().lower() for e in root.iter(SETTINGS_2005 + "dpiAware")]
+    if "true/pm" not in aware:
+        problems.append("its manifest declares no dpiAware true/pm (found %s)" % aware)
+    systems = [e.get("Id", "").lower() for e in root.iter(COMPATIBILITY + "supportedOS")]
+    if WINDOWS_10 not in systems:
+        problems.append("its manifest names no supportedOS Windows 10/11 %s (found %s)" % (WINDOWS_10, systems))
+    return problems
+
+
+def program_manifest(program):
+    """The program's application manifest as text, or a problem saying why there is none."""
+    with tempfile.TemporaryDirectory() as scratch:
+        res = os.path.join(scratch, "resources.res")
+        made = subprocess.run([tool("windres"), "-i", program, "-O", "res", "-o", res], capture_output=True,
+                              text=True)
+        if made.returncode != 0:
+            if "no resource section" in made.stderr:
+                return None, "carries no application manifest (resource type 24, id 1): no resources at all"
+            return None, "windres cannot read its resources: %s" % made.stderr.strip()
+        with open(res, "rb") as f:
+            data = f.read()
+    try:
+        entries = resource_entries(data)
+    except (ValueError, struct.error) as error:
+        return None, "its resources cannot be read: %s" % error
+    manifests = [body for kind, name, body in entries if kind == RT_MANIFEST and name == 1]
+    if not manifests:
+        return None, "carries no application manifest (resource type 24, id 1)"
+    return manifests[0].decode("utf-8", "replace"), None
+
+
 def problems_of(program, icon, version):
     name = os.path.splitext(os.path.basename(program))[0]
     imports, headers = imports_of(program)
@@ -76,6 +154,8 @@ def problems_of(program, icon, version):
         if dll.lower() not in SYSTEM_DLLS | OWN_DLLS:
             problems.append("%s: imports %s, which is neither SDL2.dll nor Windows' own" % (program, dll))
 
+    manifest, missing = program_manifest(program)
+    problems += ["%s: %s" % (program, p) for p in ([missing] if missing else manifest_problems(manifest))]
     resources = subprocess.run([tool("windres"), "-i", program, "-O", "rc"], capture_output=True, text=True)
     if resources.returncode != 0:
         return problems + ["%s: windres cannot read its resources: %s" % (program, resources.stderr.strip())]
@@ -111,7 +191,8 @@ def main():
     for problem in problems:
         print(problem)
     if not problems:
-        print("only SDL2.dll and Windows' own DLLs imported; GUI programs with icon and version: %s" %
+        print("only SDL2.dll and Windows' own DLLs imported; GUI programs with icon, version and a manifest "
+              "aware of each monitor's DPI: %s" %
               " ".join(args.programs + args.library))
     return 1 if problems else 0
 

@@ -16,6 +16,9 @@
 #   xvfb xdotool x11-utils x11-apps
 #                               the real window under Xvfb: the server, key
 #                               events, xwininfo/xprop/xdpyinfo, xwd screenshots
+#   x11-xserver-utils xsettingsd
+#                               the window on a scaled desktop: xrdb sets Xft.dpi,
+#                               xsettingsd serves Gdk/WindowScalingFactor
 #   evilwm xfonts-base xfonts-75dpi
 #                               the window manager of window.full_screen_window_manager;
 #                               it will not start without its X core font
@@ -44,7 +47,7 @@ play="cmake make g++ libsdl2-dev libx11-dev libxext-dev"
 web="cmake make emscripten nodejs node-acorn python3"
 windows="cmake make g++-mingw-w64-x86-64-posix wine64 wine googletest python3"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils xsettingsd evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
   dpkg-dev lintian appstream man-db groff-base devscripts git $web chromium python3-websocket python3-pil $windows"
 [ "${1:-}" = play ] && packages="$play"
 [ "${1:-}" = web ] && packages="$web"

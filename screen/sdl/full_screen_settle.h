@@ -18,8 +18,14 @@ public:
     // manager_makes_full: a window manager acts on full-screen requests
     // (window_manager_makes_full_screen, asked once when the window opened).
     void attach(SDL_Window* window, bool full_screen, bool manager_makes_full, double now);
-    // Where a new window goes: centred, the picture's size.
+    // Where a new window goes: centred, the picture's size (or as set below).
     SDL_Rect windowed() const { return windowed_; }
+    // The window's size from now on (the desktop's scale decides it); its
+    // place stays as it is.
+    void set_windowed_size(int width, int height) {
+        windowed_.w = width;
+        windowed_.h = height;
+    }
 
     // Alt+Enter: the other of window and full screen is wanted from now on.
     void toggle(double now);

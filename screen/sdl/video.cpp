@@ -1,7 +1,11 @@
 #include "screen/sdl/video.h"
 
+#include <algorithm>
+
+#include "screen/desktop_scale.h"
 #include "screen/letterbox.h"
 #include "screen/pixels.h"
+#include "screen/sdl/desktop_scale_setting.h"
 #include "screen/sdl/scaled_lines.h"
 #include "screen/sdl/window_icon.h"
 #include "screen/sdl/x11_wm.h"
@@ -67,6 +71,16 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
+    // On a scaled desktop the window is as big on the screen as the
+    // desktop's other programs: sized so while it is still hidden, before
+    // the window manager or anyone has seen it. Full screen goes back to
+    // that size too.
+    factor_ = desktop_factor();
+    placement_.set_windowed_size(picture_width * factor_, picture_height * factor_);
+    if (!full_screen && factor_ > 1) {
+        SDL_SetWindowSize(window_, picture_width * factor_, picture_height * factor_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     set_window_icon(window_);
     // A player who names an SDL renderer gets it; otherwise on X11 the
     // picture goes straight into the window.
@@ -94,6 +108,32 @@ bool SdlVideo::open(bool full_screen, const std::string& title) {
     if (full_screen && manager_makes_full_) ask_to_map_full_screen(window_);
     SDL_ShowWindow(window_);
     return true;
+}
+
+// The factor the desktop's scale gives the window on its display, capped
+// by the display's work area (the part the desktop's panels leave free).
+int SdlVideo::desktop_factor() const {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect work{0, 0, picture_width, picture_height};
+    if (SDL_GetDisplayUsableBounds(display, &work) != 0) SDL_GetDisplayBounds(display, &work);
+    return window_factor(desktop_scale_setting(window_), work.w, work.h);
+}
+
+void SdlVideo::window_event(const SDL_WindowEvent& event, double now) {
+    placement_.window_event(event, now);
+    const bool moved = event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_DISPLAY_CHANGED;
+    if (moved && desktop_scale_is_per_monitor()) follow_monitor_scale();
+}
+
+// Moved onto a monitor of another scale (or the monitor's scale changed),
+// the window takes that monitor's factor; in full screen it stays as it is
+// and goes back to the new size later.
+void SdlVideo::follow_monitor_scale() {
+    const int factor = desktop_factor();
+    if (factor == factor_) return;
+    factor_ = factor;
+    placement_.set_windowed_size(picture_width * factor, picture_height * factor);
+    if (!placement_.full_screen()) SDL_SetWindowSize(window_, picture_width * factor, picture_height * factor);
 }
 
 void SdlVideo::start_placement(double now) {

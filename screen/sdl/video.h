@@ -41,8 +41,9 @@ public:
 
     // Alt+Enter: the other of window and full screen is wanted from now on.
     void toggle_full_screen(double now);
-    // Where the window is, for the full-screen settle (full_screen_settle.h).
-    void window_event(const SDL_WindowEvent& event, double now) { placement_.window_event(event, now); }
+    // Where the window is, for the full-screen settle (full_screen_settle.h),
+    // and, where each monitor has its own scale, which monitor it is on.
+    void window_event(const SDL_WindowEvent& event, double now);
     // Puts the window where the wanted state says once a change has been
     // quiet; true when the whole picture and its bars are to be drawn again.
     bool settle(double now);
@@ -64,6 +65,8 @@ public:
     std::string path() const;
 
 private:
+    int desktop_factor() const;
+    void follow_monitor_scale();
     bool open_drawing(bool renderer_named, std::string& tried);
     bool open_renderer(int index, Uint32 flags, bool named, std::string& why);
     void drop_renderer();
@@ -84,6 +87,7 @@ private:
     std::vector<std::uint32_t> colours_;
     double refresh_interval_ = 1.0 / 60;
     FullScreenSettle placement_;
+    int factor_ = 1;                   // the desktop's scale as a whole factor (desktop_scale.h), as last applied
     bool wants_full_ = false;          // full screen was asked for at the start
     bool manager_makes_full_ = false;  // a window manager acts on full-screen requests
 };

@@ -11,6 +11,7 @@ Exit code 0 when it passes; on failure the reason, with the last decoded
 screen, goes to stderr.
 """
 
+import contextlib
 import os
 import shutil
 import sys
@@ -19,7 +20,7 @@ import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, free_path, hoist_of,
                          items_of, letter_colour, time_left)
-from xsession import Failure, Game, Pixels, Xvfb, run_test_script, wait_for
+from xsession import Failure, Game, Pixels, SettingsManager, Xvfb, run_test_script, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -756,6 +757,122 @@ def test_full_screen_4k(args):
     """zarno on a 3840x2160 screen under a window manager: factor 9, bars
     left and right."""
     scaled_play(args, 3840, 2160, full_screen=True)
+
+
+# Desktops that scale their programs, each setting its scale as such desktops
+# do: GDK_SCALE in the environment, the settings daemon's
+# Gdk/WindowScalingFactor (XSETTINGS), Xft.dpi among the X resources. The
+# first found wins; a value no desktop would set counts as none. Each case:
+# the environment, the resources, the XSETTINGS, the factor zarnow's window
+# must open at, and optionally the screen and the work area the desktop's
+# panels leave (_NET_WORKAREA).
+FACTOR = "Gdk/WindowScalingFactor"
+SCALED_DESKTOPS = {
+    "xft_dpi_144": ({}, "Xft.dpi: 144", None, 2),  # 150% rounds up
+    "xft_dpi_192": ({}, "Xft.dpi: 192", None, 2),
+    "xft_dpi_288": ({}, "Xft.dpi: 288", None, 3),
+    "xft_dpi_120": ({}, "Xft.dpi: 120", None, 1),  # 125% rounds down
+    "xft_dpi_96": ({}, "Xft.antialias: 1\nXft.dpi: 96", None, 1),
+    "gdk_scale_2": ({"GDK_SCALE": "2"}, "", None, 2),
+    "gdk_scale_first": ({"GDK_SCALE": "2"}, "Xft.dpi: 288", {FACTOR: 3}, 2),
+    "xsettings_2": ({}, "", {FACTOR: 2}, 2),
+    "xsettings_before_xft_dpi": ({}, "Xft.dpi: 96", {FACTOR: 3}, 3),
+    "garbage_gdk_scale_passed_over": ({"GDK_SCALE": "1e9"}, "Xft.dpi: 192", None, 2),
+    "garbage_everywhere": ({"GDK_SCALE": "0"}, "Xft.dpi: -96", {FACTOR: 1000000000}, 1),
+    "garbage_text": ({"GDK_SCALE": "two"}, "Xft.dpi: lots", {FACTOR: -2}, 1),
+    "capped_by_screen": ({}, "Xft.dpi: 288", None, 2, (800, 600)),
+    "capped_by_work_area": ({"GDK_SCALE": "3"}, "", None, 2, (1280, 1024), (0, 40, 1000, 700)),
+}
+
+
+@contextlib.contextmanager
+def scaled_desktop(args, environment, resources, xsettings, width=1920, height=1080, work_area=None,
+                   window_manager=False, program=None):
+    """zarnow (or program) started on an X server set up as that desktop."""
+    with Xvfb(width, height, window_manager=window_manager) as x:
+        if work_area:
+            x.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                   ", ".join(str(n) for n in work_area)])
+        if resources:
+            x.set_resources(resources + "\n")
+        env = {"GDK_SCALE": None}
+        env.update(environment)
+        with SettingsManager(x, xsettings) if xsettings else contextlib.nullcontext(), \
+                Game(x, program or args.game, args.cells, timeout=args.timeout, env=env) as game:
+            yield x, game
+
+
+def title_at_factor(game, factor):
+    """The title screen cell-exact filling a window of 320x240 times factor."""
+    def problems(screen):
+        found = (screen.factor, screen.left, screen.top)
+        return title_screen_problems(screen) + ([] if found == (factor, 0, 0) else [
+            "picture at factor %d, %d,%d, not %d, 0,0" % (found + (factor,))])
+    return game.wait_for_screen("the title screen at factor %d" % factor, problems)
+
+
+def scaled_desktop_test(environment, resources, xsettings, factor, screen=(1920, 1080), work_area=None):
+    def test(args):
+        with scaled_desktop(args, environment, resources, xsettings, *screen, work_area=work_area) as (x, game):
+            game.wait_for_window()
+            want = (320 * factor, 240 * factor)
+            if game.client_size() != want:
+                raise Failure("window %dx%d, not %dx%d" % (game.client_size() + want))
+            geometry = game.geometry()
+            centred = ((screen[0] - want[0]) // 2, (screen[1] - want[1]) // 2) + want
+            if geometry != centred:
+                raise Failure("window's inside at %s, not centred at %s" % (geometry, centred))
+            title_at_factor(game, factor)
+            leave_from_title(game)
+            print("%s, resources %r, XSETTINGS %s: window %dx%d, the title cell-exact at factor %d" % (
+                environment or "no variable", resources, xsettings, want[0], want[1], factor))
+    test.__doc__ = """zarnow on a scaled desktop (%s, resources %r, XSETTINGS %s, screen %dx%d, work area %s):
+    its window opens centred at factor %d, the title cell-exact in it.""" % (
+        environment, resources, xsettings, screen[0], screen[1], work_area, factor)
+    return test
+
+
+for _name, _case in SCALED_DESKTOPS.items():
+    globals()["test_scaled_desktop_" + _name] = scaled_desktop_test(*_case)
+
+
+def test_scaled_desktop_full_screen_and_back(args):
+    """zarnow at Xft.dpi 192 under openbox: a 640x480 window at factor 2;
+    Alt+Enter makes it full screen (factor 4 on 1920x1080), another brings
+    back the 640x480 window where it was, and a resize to 1000x760 shows the
+    picture at factor 3 with bars."""
+    with scaled_desktop(args, {}, "Xft.dpi: 192", None, window_manager="openbox") as (x, game):
+        game.wait_for_window()
+        title_at_factor(game, 2)
+        window = game.geometry()
+        if window[2:] != (640, 480):
+            raise Failure("window's inside at %s, not 640x480" % (window,))
+        full = (0, 0, 1920, 1080)
+        states = {window: (2, 0, 0), full: (4, 320, 60)}
+        for want in (full, window):
+            game.key("alt+Return")
+            settled(game, states, want=want)
+        x.run(["xdotool", "windowsize", "--sync", game.window, "1000", "760"])
+        resized = game.geometry()
+        settled(game, {resized: (3, 20, 20)}, want=resized)
+        print("640x480 window at %s, full screen, back at %s; resized to 1000x760: factor 3" % (window, window))
+        leave_from_title(game)
+
+
+def test_scaled_desktop_full_screen_first(args):
+    """zarno at GDK_SCALE=2 under evilwm fills the 1920x1080 screen at
+    factor 4 as anywhere; Alt+Enter gives a 640x480 window in the middle of
+    the screen, the picture at factor 2."""
+    with scaled_desktop(args, {"GDK_SCALE": "2"}, "", None, window_manager=True,
+                        program=args.full_screen_game) as (x, game):
+        game.wait_for_window()
+        full, window = (0, 0, 1920, 1080), (640, 300, 640, 480)
+        states = {window: (2, 0, 0), full: (4, 320, 60)}
+        settled(game, states, want=full)
+        game.key("alt+Return")
+        settled(game, states, want=window)
+        print("full screen at factor 4, then a 640x480 window at %s" % (window,))
+        leave_from_title(game)
 
 
 def test_keys_during_start(args):

@@ -247,6 +247,12 @@ class Xvfb:
         env["DISPLAY"] = self.display
         return env
 
+    def set_resources(self, text):
+        """X resources on the root window, as a desktop's session sets them with xrdb."""
+        self.run(["xrdb", "-nocpp", "-merge"], input=text.encode())
+        if text.strip() and self.run(["xrdb", "-query"]).stdout.decode() == "":
+            raise Failure("xrdb set no resources")
+
     def run(self, argv, check=True, timeout=30, input=None):
         result = subprocess.run(argv, env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 timeout=timeout, input=input)
@@ -254,6 +260,43 @@ class Xvfb:
             raise Failure("%s failed (%d): %s" % (" ".join(argv), result.returncode,
                                                   result.stderr.decode(errors="replace").strip()))
         return result
+
+
+class SettingsManager:
+    """xsettingsd serving these XSETTINGS ({name: integer}) on the display, as
+    a desktop's settings daemon does; ready once it owns the selection."""
+
+    def __init__(self, x, settings):
+        self.x = x
+        self.settings = settings
+        self.process = None
+
+    def __enter__(self):
+        if shutil.which("xsettingsd") is None:
+            raise Failure("no xsettingsd to run (tools/install-deps.sh installs it)")
+        self.directory = tempfile.mkdtemp(prefix="zarno-xsettings-")
+        config = os.path.join(self.directory, "xsettingsd.conf")
+        with open(config, "w") as f:
+            f.writelines("%s %d\n" % item for item in self.settings.items())
+        self.said = os.path.join(self.directory, "said")
+        with open(self.said, "wb") as said:
+            self.process = subprocess.Popen(["xsettingsd", "-c", config], env=self.x.env(), stdout=said,
+                                            stderr=said, start_new_session=True)
+
+        def owning():
+            if self.process.poll() is not None:
+                raise Failure("xsettingsd exited: %s" % self.output())
+            return "Took ownership of selection" in self.output()
+        wait_for("xsettingsd to own the settings selection", owning, self.x.timeout)
+        return self
+
+    def output(self):
+        with open(self.said, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def __exit__(self, *exc):
+        kill(self.process)
+        shutil.rmtree(self.directory, ignore_errors=True)
 
 
 class Pixels:
@@ -362,6 +405,8 @@ class Game:
             with open(os.path.join(self.directory, name), "wb") as f:
                 f.write(content)
         env = self.x.env()
+        # The desktop's scale is the test's to set (GDK_SCALE in env).
+        env.pop("GDK_SCALE", None)
         for name, value in self.extra_env.items():
             if value is None:
                 env.pop(name, None)

@@ -15,6 +15,7 @@ goes to stderr.
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import zipfile
@@ -131,6 +132,32 @@ def test_folders_not_in_ascii(args):
         print("%s started in %s: title screen, hiscore.txt made" % (args.game, named))
 
 
+def test_scaled_monitor(args):
+    """A monitor at 200%: LogPixels 192 in HKCU\\Control Panel\\Desktop of the
+    test's own prefix (a copy, so no other test sees it). zarnow.exe, aware
+    of each monitor's DPI by its manifest, opens a 640x480 window titled
+    "zarnow", the title screen cell-exact at factor 2; the build's prefix
+    keeps its own DPI."""
+    with Xvfb(1920, 1080) as x:
+        env = x.env()
+        env.update(args.wine_prefix.env())
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", "192", "/f"], env=env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+        with linux.Game(x, args.game, args.cells, timeout=args.timeout) as game:
+            game.wait_for_window()
+            if game.title() != "zarnow":
+                raise Failure("window title %r, not 'zarnow'" % game.title())
+            if game.client_size() != (640, 480):
+                raise Failure("client area %dx%d at 192 dpi, not 640x480" % game.client_size())
+            linux.title_at_factor(game, 2)
+            linux.leave_from_title(game)
+    with open(os.path.join(args.prefix, "user.reg"), encoding="utf-8", errors="replace") as f:
+        if '"LogPixels"=dword:000000c0' in f.read():
+            raise Failure("the build's own prefix has LogPixels 192 too")
+    print("LogPixels 192: a 640x480 window, the title cell-exact at factor 2")
+
+
 def add_arguments(parser):
     parser.add_argument("--prefix", required=True, help="the build's Wine prefix, copied for the test")
     parser.add_argument("--zip", required=True, help="the player's zip, unpacked for the test")
@@ -146,6 +173,7 @@ def run(test, args):
         args.game = os.path.join(unpacked, folder, "zarnow.exe")
         args.full_screen_game = os.path.join(unpacked, folder, "zarno.exe")
         linux.Game = game_in(prefix)
+        args.wine_prefix = prefix
         test(args)
 
 
