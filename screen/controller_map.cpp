@@ -1,11 +1,12 @@
 #include "screen/controller_map.h"
 
+#include "screen/key_buffer.h"
 #include "screen/scancodes.h"
 
 namespace {
 
 // An arrow types code 255 then its scancode, as from the keyboard.
-ControllerKey arrow(int code) { return {code, std::string{'\xff', static_cast<char>(code)}}; }
+ControllerKey arrow(int code) { return {code, extended_key(code)}; }
 
 }  // namespace
 
