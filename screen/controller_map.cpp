@@ -28,16 +28,3 @@ ControllerKey controller_key(PadControl control) {
     }
     return {};
 }
-
-std::string controller_key_name(const ControllerKey& key) {
-    switch (key.scancode) {
-        case scancode::up_arrow:
-        case scancode::down_arrow:
-        case scancode::left_arrow:
-        case scancode::right_arrow: return "the arrow keys";
-        case scancode::space_bar: return "space";
-        case scancode::escape: return "Escape";
-        case scancode::y_key: return "Y";
-        default: return key.typed == " " ? "a typed space" : "";
-    }
-}
