@@ -1,8 +1,6 @@
 #include "tests/support/sdl_screen_probe.h"
 
-#include <SDL.h>
-
-#include "screen/sdl/backend.h"
+#include "screen/sdl/backend.h"  // and through it SDL, for the bell's device
 
 namespace {
 
