@@ -1,6 +1,6 @@
 // The order of the main loop and its frame on the headless screen: the key
 // and escape flag, the quit confirmation, the bonus countdown, the clock
-// tick, the key flush and the 90 ms wait, the stage loop and the exit.
+// tick, the key flush and the frame's wait, the stage loop and the exit.
 //
 // The frames are timed by the virtual clock: a frame with no keys lasts
 // exactly its wait, field::frame_wait_ms, so the ticks fall at the start and
