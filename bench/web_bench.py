@@ -118,7 +118,7 @@ def offline_loads(site, loads):
             times = []
             for _ in range(loads + 1):
                 page.reload(ignore_cache=False)  # a plain reload: through the worker
-                times.append(page.evaluate("Module.zarnoFirstPicture"))
+                times.append(page.evaluate("window.zarnoFirstPicture"))
             return times[1:]  # the first start of the page's machinery is not counted
     finally:
         shutil.rmtree(profile, ignore_errors=True)
@@ -189,7 +189,7 @@ def main():
         loads = []
         for _ in range(args.loads):
             page.reload()
-            loads.append(page.evaluate("Module.zarnoFirstPicture"))
+            loads.append(page.evaluate("window.zarnoFirstPicture"))
         print("load to first picture online (navigation start to the title drawn, cache and worker off): "
               "median %.0f ms, min %.0f, max %.0f over %d loads" % (statistics.median(loads), min(loads), max(loads),
                                                                       len(loads)))
@@ -207,9 +207,9 @@ def main():
         page.key("space")
         time.sleep(0.5)
         page.key("Return")
-        wait_for("stage 1", lambda: page.evaluate("!!Module.zarnoPresents") or True, 5)
+        wait_for("stage 1", lambda: page.evaluate("!!window.zarnoPresents") or True, 5)
         time.sleep(4)  # the truck comes in and halts
-        page.evaluate("Module.zarnoPresents = [], 0")
+        page.evaluate("window.zarnoPresents = [], 0")
 
         def move_hoist(until):
             # Right to the end of the rail and back, the key held all along
@@ -221,7 +221,7 @@ def main():
                 page.key_up(key)
                 key = "Left" if key == "Right" else "Right"
         share, whole = renderer_share(browser, args.window, move_hoist)
-        presents = page.evaluate("Module.zarnoPresents")
+        presents = page.evaluate("window.zarnoPresents")
         periods = [b - a for a, b in zip(presents, presents[1:])]
         print("CPU with the hoist moving: page's renderer %.2f%% of a core, whole browser %.2f%% (%.0f s)" % (
             100 * share, 100 * whole, args.window))

@@ -1,11 +1,12 @@
 #include "screen/controller_map.h"
 
+#include "screen/key_buffer.h"
 #include "screen/scancodes.h"
 
 namespace {
 
 // An arrow types code 255 then its scancode, as from the keyboard.
-ControllerKey arrow(int code) { return {code, std::string{'\xff', static_cast<char>(code)}}; }
+ControllerKey arrow(int code) { return {code, extended_key(code)}; }
 
 }  // namespace
 
@@ -26,17 +27,4 @@ ControllerKey controller_key(PadControl control) {
         case PadControl::start: return {-1, " "};
     }
     return {};
-}
-
-std::string controller_key_name(const ControllerKey& key) {
-    switch (key.scancode) {
-        case scancode::up_arrow:
-        case scancode::down_arrow:
-        case scancode::left_arrow:
-        case scancode::right_arrow: return "the arrow keys";
-        case scancode::space_bar: return "space";
-        case scancode::escape: return "Escape";
-        case scancode::y_key: return "Y";
-        default: return key.typed == " " ? "a typed space" : "";
-    }
 }

@@ -3,12 +3,11 @@
 // buffer, so every screen answers a controller without knowing of it.
 // Every backend with controllers (the SDL window; the page's gamepads)
 // reads them through this one table, and the player's guides (README.md,
-// the manual page) show it, checked against it by a test.
+// the manual page) show it, checked against it by a test
+// (tests/controller_guide.h names its keys as the guides do).
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 
 // The controls the game reads, by their place on a standard controller
 // (SDL's names; the browser's standard gamepad has the same).
@@ -45,28 +44,8 @@ struct ControllerKey {
 //   start               a typed space: starts a game from the title
 ControllerKey controller_key(PadControl control);
 
-// What a key is called in the guides: "the arrow keys", "space", "Escape",
-// "Y", "a typed space".
-std::string controller_key_name(const ControllerKey& key);
-
 // A stick past this far from the centre (of 32767) holds its direction; it
 // lets go again only nearer than the release distance, so a stick resting
 // near the edge does not chatter.
 constexpr int stick_press_distance = 16000;
 constexpr int stick_release_distance = 12000;
-
-// The guides' table: a row for each run of controls (first..last, in the
-// order above) that stand for one key, named as README.md and the manual
-// page name them.
-struct ControllerGuideRow {
-    PadControl first, last;
-    std::string_view readme;
-    std::string_view manual;
-};
-constexpr std::array<ControllerGuideRow, 5> controller_guide{{
-    {PadControl::dpad_up, PadControl::stick_down, "d-pad, left stick", "D-pad, left stick"},
-    {PadControl::south, PadControl::south, "south button (A on an Xbox pad)", "South button (A)"},
-    {PadControl::east, PadControl::back, "east button (B), Back", "East button (B), Back"},
-    {PadControl::north, PadControl::north, "north button (Y)", "North button (Y)"},
-    {PadControl::start, PadControl::start, "Start", "Start"},
-}};

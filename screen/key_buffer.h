@@ -5,6 +5,10 @@
 #include <deque>
 #include <string>
 
+// A key without a character (an arrow, Home, F1, the close request) as
+// read_key returns it: 255, then its code (the PC scancode for most).
+inline std::string extended_key(int code) { return std::string{'\xff', static_cast<char>(code)}; }
+
 // Keys as read_key returns them; the oldest is dropped when a 16th arrives.
 class KeyBuffer {
 public:

@@ -5,78 +5,7 @@
 
 #include "screen/scancodes.h"
 
-namespace {
-
-// Usage ids of the keys named below (USB HID usage tables, keyboard page).
-enum Usage : int {
-    a = 4,
-    z = 29,
-    digit_1 = 30,
-    digit_0 = 39,
-    enter = 40,
-    escape,
-    backspace,
-    tab,
-    space,
-    minus,
-    equal,
-    bracket_left,
-    bracket_right,
-    backslash,
-    non_us_hash,
-    semicolon,
-    quote,
-    backquote,
-    comma,
-    period,
-    slash,
-    caps_lock,
-    f1,
-    f10 = f1 + 9,
-    f11,
-    f12,
-    print_screen,
-    scroll_lock,
-    pause,
-    insert,
-    home,
-    page_up,
-    delete_key,
-    end,
-    page_down,
-    right,
-    left,
-    down,
-    up,
-    num_lock,
-    kp_divide,
-    kp_multiply,
-    kp_minus,
-    kp_plus,
-    kp_enter,
-    kp_1,
-    kp_2,
-    kp_3,
-    kp_4,
-    kp_5,
-    kp_6,
-    kp_7,
-    kp_8,
-    kp_9,
-    kp_0,
-    kp_period,
-    non_us_backslash,
-    left_ctrl = 224,
-    left_shift,
-    left_alt,
-    left_gui,
-    right_ctrl,
-    right_shift,
-    right_alt,
-    right_gui,
-};
-
-}  // namespace
+using namespace key_usage;
 
 int pc_scancode_of_usage(int usage) {
     // The letters in usage order A-Z.
@@ -236,8 +165,8 @@ int usage_of_key_code(std::string_view code) {
         {"AltRight", right_alt},
         {"MetaRight", right_gui},
         {"OSRight", right_gui},
-        {"ContextMenu", 101},
-        {"NumpadEqual", 103},
+        {"ContextMenu", context_menu},
+        {"NumpadEqual", kp_equal},
     }};
     for (const auto& [name, usage] : named)
         if (name == code) return usage;
@@ -255,10 +184,10 @@ struct ControlKey {
     std::array<int, 3> usages;  // 0: none
 };
 constexpr std::array<ControlKey, 4> control_keys{{
-    {27, "Escape", {41, 0, 0}},
-    {13, "Enter", {40, 88, 158}},
-    {8, "Backspace", {42, 0, 0}},
-    {9, "Tab", {43, 0, 0}},
+    {27, "Escape", {escape, 0, 0}},
+    {13, "Enter", {enter, kp_enter, return2}},
+    {8, "Backspace", {backspace, 0, 0}},
+    {9, "Tab", {tab, 0, 0}},
 }};
 
 }  // namespace

@@ -5,6 +5,84 @@
 
 #include <string_view>
 
+// The usage ids of the keys the tables know (USB HID usage tables, keyboard
+// page), by name: key_usage::up is the up arrow, for a backend whose
+// platform names keys otherwise.
+namespace key_usage {
+
+enum Usage : int {
+    a = 4,
+    z = 29,
+    digit_1 = 30,
+    digit_0 = 39,
+    enter = 40,
+    escape,
+    backspace,
+    tab,
+    space,
+    minus,
+    equal,
+    bracket_left,
+    bracket_right,
+    backslash,
+    non_us_hash,
+    semicolon,
+    quote,
+    backquote,
+    comma,
+    period,
+    slash,
+    caps_lock,
+    f1,
+    f10 = f1 + 9,
+    f11,
+    f12,
+    print_screen,
+    scroll_lock,
+    pause,
+    insert,
+    home,
+    page_up,
+    delete_key,
+    end,
+    page_down,
+    right,
+    left,
+    down,
+    up,
+    num_lock,
+    kp_divide,
+    kp_multiply,
+    kp_minus,
+    kp_plus,
+    kp_enter,
+    kp_1,
+    kp_2,
+    kp_3,
+    kp_4,
+    kp_5,
+    kp_6,
+    kp_7,
+    kp_8,
+    kp_9,
+    kp_0,
+    kp_period,
+    non_us_backslash,
+    context_menu = 101,
+    kp_equal = 103,
+    return2 = 158,  // the second Return of some keyboards
+    left_ctrl = 224,
+    left_shift,
+    left_alt,
+    left_gui,
+    right_ctrl,
+    right_shift,
+    right_alt,
+    right_gui,
+};
+
+}  // namespace key_usage
+
 // The PC set-1 scancode of a physical key (the keypad's 8, 2, 4 and 6 give
 // the arrows' 72, 80, 75 and 77), or -1 for a key the PC keyboard lacks.
 int pc_scancode_of_usage(int usage);

@@ -10,13 +10,7 @@
 #include <vector>
 
 #include "screen/controller_map.h"
-
-// What a control's change does to the held keys and the keyboard buffer.
-struct KeyChanges {
-    std::vector<std::string> keys;  // typed, oldest first
-    std::vector<int> presses;       // PC scancodes going down
-    std::vector<int> releases;      // PC scancodes going up
-};
+#include "screen/key_changes.h"
 
 template <class Pad>
 class PadsHeld {

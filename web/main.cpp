@@ -1,29 +1,15 @@
 // The game in a web page: the same program as zarno and zarnow, on the
 // browser's screen.
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "game/main_loop.h"
 #include "screen/browser/browser_screen.h"
 #include "screen/screen.h"
 #include "store/high_score_file.h"
-#include "store/item_reader.h"
 
 namespace {
 
 Game game;
-
-// The best score hiscore.txt holds, or none when there is no file.
-bool stored_best(std::int32_t& best) {
-    std::FILE* in = std::fopen("hiscore.txt", "rb");
-    if (!in) return false;
-    std::string text(high_score_read_limit, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), in));
-    std::fclose(in);
-    best = high_score_from_text(text);
-    return true;
-}
 
 // On the desktop a player leaves from the title, after the game has saved
 // its best; a page is left by closing its tab, in the middle of a game. A
@@ -33,7 +19,8 @@ void save_best_on_leaving() {
     const GameState& s = game.state;
     if (s.high_score != s.score) return;
     std::int32_t best = 0;
-    if (!stored_best(best) || s.high_score > best) save_high_score(s.high_score);
+    load_high_score(best);
+    if (s.high_score > best) save_high_score(s.high_score);
 }
 
 }  // namespace

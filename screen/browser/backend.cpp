@@ -26,6 +26,7 @@
 #include "screen/letterbox.h"
 #include "screen/picture_cache.h"
 #include "screen/pixels.h"
+#include "screen/presented_version.h"
 #include "screen/services_host.h"
 
 namespace {
@@ -91,8 +92,7 @@ public:
     void toggle_full_screen() { zarno_toggle_full_screen(); }
 
 private:
-    void take(const BrowserKeyAction& action);
-    void take(const GamepadChanges& changes);
+    void take(const KeyChanges& changes);
     void present_if_changed();
     void put_band(const ChangedBand& band);
 
@@ -100,8 +100,7 @@ private:
     BrowserGamepads gamepads_;
     PictureCache shown_;
     std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(std::size_t{picture_width} * picture_height);
-    bool shown_once_ = false;
-    std::uint64_t presented_version_ = 0;
+    PresentedVersion presented_;
     double next_write_through_ = 0;
 };
 
@@ -121,9 +120,8 @@ BrowserFiles& kept_files() {
 // of rows with changes as one rectangle round its changed cells: a frame of
 // play changes the hoist's few cells and the clock, far apart.
 void BrowserBackend::present_if_changed() {
-    if (shown_once_ && services_.grid.version() == presented_version_) return;
-    presented_version_ = services_.grid.version();
-    shown_once_ = true;
+    if (!presented_.changed(services_.grid)) return;
+    presented_.presented(services_.grid);
     for (const ChangedBand& band : changed_bands(shown_.update(services_.grid))) put_band(band);
 }
 
@@ -174,17 +172,9 @@ void BrowserBackend::place() {
     zarno_place_canvas(area[0] + box.left, area[1] + box.top, box.width, box.height);
 }
 
-void BrowserBackend::take(const BrowserKeyAction& action) {
-    for (const std::string& key : action.keys) services_.keys.push(key);
-    if (!action.keys.empty()) zarno_wake_key_wait();
-    if (action.press >= 0) services_.held.press(action.press, now());
-}
-
-void BrowserBackend::take(const GamepadChanges& changes) {
-    for (const std::string& key : changes.keys) services_.keys.push(key);
+void BrowserBackend::take(const KeyChanges& changes) {
+    changes.apply(services_, now());
     if (!changes.keys.empty()) zarno_wake_key_wait();
-    for (const int scancode : changes.presses) services_.held.press(scancode, now());
-    for (const int scancode : changes.releases) services_.held.release(scancode);
 }
 
 // A touch control is the key it names, pressed once (no repeat).

@@ -1,5 +1,6 @@
 #include "screen/browser/keys.h"
 
+#include "screen/key_buffer.h"
 #include "screen/key_tables.h"
 #include "screen/typed_text.h"
 #include "screen/utf8.h"
@@ -22,13 +23,14 @@ BrowserKeyAction browser_key_down(const BrowserKeyEvent& event) {
         return action;
     }
     const int usage = usage_of_key_code(event.code);
-    if (!event.repeat) action.press = pc_scancode_of_usage(usage);
+    if (const int scancode = pc_scancode_of_usage(usage); !event.repeat && scancode >= 0)
+        action.presses.push_back(scancode);
     const bool typed = one_character(event.key);
     if (const int code = control_key_of_name(event.key); code >= 0) {
         action.keys.emplace_back(1, static_cast<char>(code));
     } else if (const int ext = extended_key_of_usage(usage, typed); ext >= 0) {
         // The keypad types its digits with Num Lock on, and names a key without.
-        action.keys.push_back(std::string{'\xff', static_cast<char>(ext)});
+        action.keys.push_back(extended_key(ext));
     } else if (typed && !event.ctrl && !event.meta) {
         for (std::string& key : typed_keys(event.key)) action.keys.push_back(std::move(key));
     }

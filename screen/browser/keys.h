@@ -6,7 +6,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "screen/key_changes.h"
 
 struct BrowserKeyEvent {
     std::string code;  // the physical key, as KeyboardEvent.code ("KeyA", "ArrowUp")
@@ -17,9 +18,8 @@ struct BrowserKeyEvent {
     bool repeat = false;
 };
 
-struct BrowserKeyAction {
-    std::vector<std::string> keys;  // for the keyboard buffer, oldest first
-    int press = -1;                 // PC scancode going down, or -1
+// Its key changes, and whether it asks for full screen.
+struct BrowserKeyAction : KeyChanges {
     bool toggle_full_screen = false;
 };
 

@@ -14,10 +14,6 @@ mergeInto(LibraryManager.library, {
     const stride = canvas.width;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * stride * 4, height * stride * 4);
     canvas.zarnoContext.putImageData(new ImageData(bytes, stride, height), 0, y, x, 0, width, height);
-    // For the benchmark and the tests: when the first picture was put, in ms
-    // since the page's navigation began, and (when asked for) each present.
-    if (!Module.zarnoFirstPicture) Module.zarnoFirstPicture = performance.now();
-    if (Module.zarnoPresents) Module.zarnoPresents.push(performance.now());
   },
 
   // The canvas's place and size in device pixels. The canvas keeps the
@@ -84,7 +80,6 @@ mergeInto(LibraryManager.library, {
   // one keeps an audio thread of the page busy. Browsers let it start once
   // the player has pressed a key on the page, as they have before any bell.
   zarno_ring_bell: function(hz, seconds, level, most_queued) {
-    Module.zarnoBells = (Module.zarnoBells || 0) + 1;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {

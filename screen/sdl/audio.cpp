@@ -29,14 +29,13 @@ bool SdlBell::try_open() {
 }
 
 void SdlBell::ring() {
-    ++rung_;
     if (!try_open()) return;
     const int samples = rate_ * bell_tone_ms / 1000;
     if (SDL_GetQueuedAudioSize(device_) > bell_most_queued_seconds * rate_ * sizeof(std::int16_t)) return;
     std::vector<std::int16_t> tone(static_cast<std::size_t>(samples));
     const int half_period = rate_ / bell_tone_hz / 2;
     for (int i = 0; i < samples; ++i) tone[static_cast<std::size_t>(i)] = (i / half_period) % 2 ? -level : level;
-    if (SDL_QueueAudio(device_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(std::int16_t))) == 0) ++sounded_;
+    SDL_QueueAudio(device_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(std::int16_t)));
 }
 
 void SdlBell::close() {

@@ -10,14 +10,12 @@ public:
     ~SdlBell() { close(); }
     void ring();
     void close();
-    int rung() const { return rung_; }        // bells asked for
-    int sounded() const { return sounded_; }  // bells queued on a device
+    // The audio device the bells go to, opened at the first; 0 when none is.
+    SDL_AudioDeviceID device() const { return device_; }
 
 private:
     bool try_open();
     SDL_AudioDeviceID device_ = 0;
     bool tried_ = false;
     int rate_ = 48000;
-    int rung_ = 0;
-    int sounded_ = 0;
 };

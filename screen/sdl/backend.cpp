@@ -103,17 +103,9 @@ void SdlBackend::close() {
 
 void SdlBackend::handle(const SDL_Event& event) {
     const InputAction action = translate_event(event);
-    for (const std::string& key : action.keys) services_.keys.push(key);
-    if (action.press >= 0) services_.held.press(action.press, now());
-    if (action.release >= 0) services_.held.release(action.release);
-    if (action.clear_held) {
-        services_.held.clear();
-        controllers_.forget_held();
-    }
-    const KeyChanges pad = controllers_.handle(event);
-    for (const std::string& key : pad.keys) services_.keys.push(key);
-    for (const int scancode : pad.presses) services_.held.press(scancode, now());
-    for (const int scancode : pad.releases) services_.held.release(scancode);
+    action.apply(services_, now());
+    if (action.clear_held) controllers_.forget_held();
+    controllers_.handle(event).apply(services_, now());
     if (action.toggle_full_screen && video_.is_open()) {
         video_.toggle_full_screen(now());
         redraw_ = true;
@@ -211,7 +203,7 @@ bool SdlBackend::x11_wait(int milliseconds) {
 void SdlBackend::present() {
     if (!video_.is_open()) return;
     const double start = steady_seconds();
-    presented_version_ = services_.grid.version();
+    presented_.presented(services_.grid);
     const bool whole = redraw_;
     redraw_ = false;
     video_.present(services_.grid, whole);

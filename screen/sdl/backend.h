@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "screen/backend.h"
+#include "screen/presented_version.h"
 #include "screen/sdl/audio.h"
 #include "screen/sdl/controller.h"
 #include "screen/sdl/driver.h"
@@ -68,7 +69,7 @@ private:
     void sdl_sleep(int milliseconds, int look_ms);
     void sleep_for_news(double wake);
     void drain();
-    bool changed() const { return redraw_ || services_.grid.version() != presented_version_; }
+    bool changed() const { return redraw_ || presented_.changed(services_.grid); }
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
     void present_if_due();
     void present();
@@ -94,7 +95,7 @@ private:
     double last_pump_ = -std::numeric_limits<double>::infinity();
     double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
     double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
-    std::uint64_t presented_version_ = 0;
+    PresentedVersion presented_{true};  // the first picture waits for redraw_
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presents_ = 0;
     double present_seconds_ = 0;

@@ -1,16 +1,14 @@
 #include "screen/sdl/input.h"
 
+#include "screen/key_buffer.h"
 #include "screen/key_tables.h"
 #include "screen/scancodes.h"
 #include "screen/typed_text.h"
 
 namespace {
 
-constexpr char extended_prefix = '\xff';
 // What a request to close the window reads as: a key no screen acts on.
-const std::string close_key{extended_prefix, static_cast<char>(scancode::close_request)};
-
-std::string extended(int code) { return std::string{extended_prefix, static_cast<char>(code)}; }
+const std::string close_key = extended_key(scancode::close_request);
 
 // The one-byte keys that SDL never reports as text. SDL's key codes for
 // them are their codes, or (the keypad's Enter, the second Return) the
@@ -33,11 +31,12 @@ InputAction key_down(const SDL_KeyboardEvent& event) {
         action.toggle_full_screen = event.repeat == 0;
         return action;
     }
-    if (!event.repeat) action.press = pc_scancode(key.scancode);
+    if (const int scancode = pc_scancode(key.scancode); !event.repeat && scancode >= 0)
+        action.presses.push_back(scancode);
     if (const int code = control_key_code(key.sym); code >= 0) {
         action.keys.emplace_back(1, static_cast<char>(code));
     } else if (const int ext = extended_key_code(key); ext >= 0) {
-        action.keys.push_back(extended(ext));
+        action.keys.push_back(extended_key(ext));
     }
     // Every other key with a character arrives again as text, queued there.
     return action;
@@ -77,7 +76,8 @@ InputAction translate_event(const SDL_Event& event) {
         case SDL_KEYDOWN: return key_down(event.key);
         case SDL_KEYUP: {
             InputAction action;
-            action.release = pc_scancode(event.key.keysym.scancode);
+            if (const int scancode = pc_scancode(event.key.keysym.scancode); scancode >= 0)
+                action.releases.push_back(scancode);
             return action;
         }
         case SDL_TEXTINPUT: {

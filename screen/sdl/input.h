@@ -6,14 +6,11 @@
 
 #include <SDL.h>
 
-#include <string>
-#include <vector>
+#include "screen/key_changes.h"
 
-struct InputAction {
-    std::vector<std::string> keys;  // for the keyboard buffer, oldest first
-    int press = -1;                 // PC scancode going down, or -1
-    int release = -1;               // PC scancode going up, or -1
-    bool clear_held = false;        // focus lost or gained
+// Its key changes (held keys cleared when the focus is lost or gained), and
+// what the window does.
+struct InputAction : KeyChanges {
     bool toggle_full_screen = false;
     bool redraw = false;  // exposed or resized: the picture must be shown again
 };

@@ -9,7 +9,7 @@
 #include "screen/sdl/scaled_lines.h"
 #include "screen/sdl/window_icon.h"
 #include "screen/sdl/x11_wm.h"
-#include "screen/software_rasteriser.h"
+#include "screen/sdl/software_rasteriser.h"
 
 namespace {
 constexpr PixelTable argb_table = pixel_table(argb8888);

@@ -214,7 +214,7 @@ def touch_play(args, width, height):
         page.evaluate("window.zarnoBeforeReload = true")
         touch.key("space")
         wait_for("the page to start again", lambda: page.settled(
-            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), args.timeout)
+            "!window.zarnoBeforeReload && !!window.zarnoFirstPicture"), args.timeout)
         print("%dx%d: picture at factor %d, %d,%d; A delivered by touch in game %d" % (
             width, height, factor, left, top, attempt + 1))
 
@@ -370,7 +370,7 @@ def test_new_version(args):
             # for ever, so the page is watched until it is in).
             page.open(server.url)
             wait_for("the new version's page", lambda: page.settled(
-                "!!document.querySelector('meta[name=zarno-build]') && !!(window.Module && Module.zarnoFirstPicture)"),
+                "!!document.querySelector('meta[name=zarno-build]') && !!window.zarnoFirstPicture"),
                 args.timeout)
 
             def new_version(screen):

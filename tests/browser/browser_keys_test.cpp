@@ -55,7 +55,8 @@ TEST(BrowserKeys, KeyDownGivesKeysAndPress) {
         SCOPED_TRACE(c.what);
         const BrowserKeyAction action = browser_key_down(c.event);
         EXPECT_EQ(action.keys, c.keys);
-        EXPECT_EQ(action.press, c.press);
+        EXPECT_EQ(action.presses, c.press < 0 ? std::vector<int>{} : std::vector<int>{c.press});
+        EXPECT_TRUE(action.releases.empty());
     }
 }
 

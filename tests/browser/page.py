@@ -159,6 +159,25 @@ class Browser:
         return page
 
 
+# Run in every document a tab loads, before the page's own scripts: the
+# page puts its pictures into the canvas with putImageData alone, so that
+# wrapped says when the first went in (window.zarnoFirstPicture, ms since
+# the navigation began) and, once a benchmark sets window.zarnoPresents to
+# a list, when each did. The page itself keeps no such counts.
+WATCH_PRESENTS = """
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+    const result = put.apply(this, args);
+    const now = performance.now();
+    if (!window.zarnoFirstPicture) window.zarnoFirstPicture = now;
+    if (window.zarnoPresents) window.zarnoPresents.push(now);
+    return result;
+  };
+})();
+"""
+
+
 class Page:
     """One tab, through its DevTools connection."""
 
@@ -173,6 +192,7 @@ class Page:
         self.clip_scale = 1  # and the scale it takes it at (1: the device's pixels)
         self.call("Runtime.enable")
         self.call("Page.enable")
+        self.before_load(WATCH_PRESENTS)
 
     def close(self):
         self.ws.close()
@@ -230,7 +250,7 @@ class Page:
     def open(self, url):
         self.call("Page.navigate", url=url)
         wait_for("the page's first picture", lambda: self.settled(
-            "!!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
+            "!!window.zarnoFirstPicture"), self.timeout)
 
     def reload(self, ignore_cache=True):
         """A reload; one that ignores the cache also passes by the page's
@@ -238,7 +258,7 @@ class Page:
         self.evaluate("window.zarnoBeforeReload = true")  # gone once the new document is in
         self.call("Page.reload", ignoreCache=ignore_cache)
         wait_for("the page's first picture after the reload", lambda: self.settled(
-            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), self.timeout)
+            "!window.zarnoBeforeReload && !!window.zarnoFirstPicture"), self.timeout)
 
     def png(self):
         clip = {"clip": dict(self.clip, scale=self.clip_scale)} if self.clip else {}

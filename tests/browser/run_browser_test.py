@@ -363,7 +363,7 @@ def test_leave_and_come_back(args):
         page.evaluate("window.zarnoBeforeReload = true")
         page.key("space")
         wait_for("the page to start again", lambda: page.evaluate(
-            "!window.zarnoBeforeReload && !!(window.Module && Module.zarnoFirstPicture)"), args.timeout)
+            "!window.zarnoBeforeReload && !!window.zarnoFirstPicture"), args.timeout)
         page.wait_for_screen("the title screen again", title_screen_problems)
 
 

@@ -1,12 +1,15 @@
 // The order of the main loop and its frame on the headless screen: the key
 // and escape flag, the quit confirmation, the bonus countdown, the clock
-// tick, the key flush and the 90 ms wait, the stage loop and the exit.
+// tick, the key flush and the frame's wait, the stage loop and the exit.
 //
 // The frames are timed by the virtual clock: a frame with no keys lasts
-// exactly its 90 ms wait, so from 1000.0 the ticks fall at 1000.00, 1000.09,
-// ... 1000.99 (twelve frames in one second) and 1001.08 is the first tick of
-// the next second. No tick comes within 0.01 s of a whole second, so the
-// seconds are never in doubt.
+// exactly its wait, field::frame_wait_ms, so the ticks fall at the start and
+// a frame apart after it (0.00, 0.09, ... 0.99 s in with the 90 ms frame:
+// twelve frames in the first second, and 1.08 s in the first of the next).
+// The clock starts 5 ms after a whole second, so that no tick falls on one
+// and the seconds are never in doubt. The figures below are worked out from
+// the frame's length: a rule that changes it changes one test only, the one
+// that says the frame is 90 ms.
 #include "game/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/play_field.h"
 #include "game/stage_setup.h"
 #include "screen/scancodes.h"
 #include "screen/screen.h"
@@ -24,8 +28,22 @@
 
 namespace {
 
-constexpr double start = 1000.0;
-constexpr int frames_per_second_at_start = 12;
+constexpr double start = 1000.005;
+constexpr int start_ms_past_second = 5;
+// A frame of play without keys, in seconds.
+constexpr double frame = field::frame_wait_ms / 1000.0;
+// Frames from start until the clock's next whole second after `seconds`
+// whole seconds, rounded up: the number of the frame that ticks first in
+// that second.
+constexpr int frames_into_second(int seconds) {
+    const int ms = seconds * 1000 - start_ms_past_second;
+    return (ms + field::frame_wait_ms - 1) / field::frame_wait_ms;
+}
+// The frames whose tick falls in the clock's first second.
+constexpr int frames_per_second_at_start = frames_into_second(1);
+// When, from start, the first frame of the clock's second this many seconds
+// on ticks.
+constexpr double first_tick_at_or_after(int seconds) { return frames_into_second(seconds) * frame; }
 
 // Runs in a fresh working directory (the game keeps its high score there)
 // on a headless screen that gives up after an hour of virtual time.
@@ -72,9 +90,9 @@ TEST_F(MainLoop, FirstFrameOfAStageCostsOneSecond) {
 
 TEST_F(MainLoop, LastClockSecondCarriesOverIntoTheNextStage) {
     start_stage(70);
-    play_frame(game_);  // ticks at 1000.00
+    play_frame(game_);  // ticks at the start
     start_stage(70);
-    play_frame(game_);  // ticks at 1000.09, the same second
+    play_frame(game_);  // ticks a frame later, the same second
     EXPECT_EQ(game_.state.time_limit, 70);
 }
 
@@ -103,7 +121,7 @@ TEST_F(MainLoop, EscapeBehindAnotherKeyIsFlushedUnseen) {
     screen_.type(start - 0.005, "\x1b");
     play_frame(game_);
     EXPECT_EQ(game_.state.escape_flag, no);
-    EXPECT_NEAR(screen_.time(), start + 0.09, 1e-9);  // no quit box waited for an answer
+    EXPECT_NEAR(screen_.time(), start + frame, 1e-9);  // no quit box waited for an answer
     EXPECT_FALSE(keys_waiting());
     play_frame(game_);
     EXPECT_EQ(game_.state.escape_flag, no);
@@ -114,7 +132,7 @@ class FrameQuitAnswer : public MainLoop, public testing::WithParamInterface<cons
 
 TEST_P(FrameQuitAnswer, EscapeOpensTheQuitBoxInItsFrameAndTheAnswerResumes) {
     start_stage(70);
-    play_frame(game_);  // 69, ticked at 1000.00
+    play_frame(game_);  // 69, ticked at the start
     ASSERT_EQ(game_.state.time_limit, 69);
     // Escape during the first frame's wait is the next frame's first key; the
     // answer comes ten seconds later.
@@ -132,7 +150,7 @@ TEST_P(FrameQuitAnswer, EscapeOpensTheQuitBoxInItsFrameAndTheAnswerResumes) {
     play_frame(game_);
     EXPECT_EQ(game_.state.time_limit, 68);
     EXPECT_EQ(game_.state.escape_flag, no);
-    EXPECT_NEAR(screen_.time(), resumed + 0.09, 1e-9);
+    EXPECT_NEAR(screen_.time(), resumed + frame, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, FrameQuitAnswer, testing::Values("n", "N", "\x1b"),
@@ -142,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(MainLoop, FrameQuitAnswer, testing::Values("n", "N", "\
 
 // The quit box reads no held keys. A tap made while it is up counts in the
 // first frame after it only if it is no older than a quarter second then,
-// as any tap: here the box reads N at 1010.08 and closes at 1010.17, and the
-// next frame asks for the keys at 1010.26.
+// as any tap: here (with the 90 ms frame) the box reads N 10.08 s in and
+// closes at 10.17 s, and the next frame asks for the keys at 10.26 s.
 struct TapInBoxCase {
     const char* name;
     double tap_at;  // the right arrow, down for 10 ms
@@ -160,7 +178,7 @@ TEST_P(TapInQuitBox, ActsAfterTheBoxOnlyWhenRecent) {
     screen_.hold(start + GetParam().tap_at, 77, 0.01);
     play_frame(game_);
     ASSERT_EQ(game_.state.escape_flag, no);
-    ASSERT_GT(screen_.time() - 0.09, start + GetParam().tap_at + 0.01);  // the box was up at the tap
+    ASSERT_GT(screen_.time() - frame, start + GetParam().tap_at + 0.01);  // the box was up at the tap
     ASSERT_EQ(game_.play.hoist.column, 5);
     play_frame(game_);
     EXPECT_EQ(game_.play.hoist.column, GetParam().column);
@@ -187,7 +205,7 @@ TEST_F(MainLoop, YesInTheQuitBoxEndsThePlayLoopWithoutTimeOver) {
 
 TEST_F(MainLoop, TimeOverComesAtTheFirstTickAfterTheLimitReachedZero) {
     start_stage(1);
-    play_frame(game_);  // 1000.00: the first frame's second takes the limit to 0
+    play_frame(game_);  // the first frame's second takes the limit to 0
     EXPECT_EQ(game_.state.time_limit, 0);
     EXPECT_EQ(game_.state.time_over, no);
     // Zero stays on show for the rest of that second; the next second's
@@ -195,7 +213,8 @@ TEST_F(MainLoop, TimeOverComesAtTheFirstTickAfterTheLimitReachedZero) {
     EXPECT_EQ(frames_until_end(100), frames_per_second_at_start);
     EXPECT_EQ(game_.state.time_over, yes);
     EXPECT_EQ(game_.state.time_limit, 0);
-    EXPECT_NEAR(screen_.time(), start + 0.09 * 13, 1e-6);
+    // Its wait ends a frame after the tick that ended it.
+    EXPECT_NEAR(screen_.time(), start + frame * (frames_per_second_at_start + 1), 1e-6);
 }
 
 TEST_F(MainLoop, BonusNoticeLastsForSixStatusLines) {
@@ -247,11 +266,11 @@ TEST_F(MainLoop, GameEndsAfterTheTimeOverScreen) {
     EXPECT_EQ(game_.state.stage_number, 1);
     EXPECT_EQ(game_.state.time_over, yes);
     EXPECT_EQ(game_.state.time_limit, 0);
-    // Stage 1 gives 70 seconds: the first tick at 1000.00 leaves 69, second
-    // 1069 brings 0 and the first tick of second 1070 (frame 779, at
-    // 1070.02) ends the stage; its wait ends at 1070.11 and the time-over
-    // screen holds for three seconds more.
-    EXPECT_NEAR(screen_.time(), start + 73.11, 0.01);
+    // Stage 1 gives 70 seconds: the first tick at the start leaves 69, second
+    // 69 brings 0 and the first tick of second 70 (frame 779, 70.02 s in,
+    // with the 90 ms frame) ends the stage; its wait ends a frame later
+    // (70.11 s in) and the time-over screen holds for three seconds more.
+    EXPECT_NEAR(screen_.time(), start + first_tick_at_or_after(70) + frame + 3.0, 0.01);
 }
 
 TEST_F(MainLoop, EscapeOnTheTitleEndsWithCodeZeroAndNoKeysLeft) {

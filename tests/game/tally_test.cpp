@@ -10,7 +10,7 @@
 #include "screen/screen.h"
 #include "tests/case_name.h"
 #include "tests/golden.h"
-#include "tests/play_field.h"
+#include "tests/sample_play_screen.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct TallyRun {
 TallyRun run_tally(GameState& state, int background = 9) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    play_field::draw(background);
+    sample_play_screen::draw(background);
     set_foreground(7);  // whatever the last figure left
     TallyRun run;
     screen.on_pause = [&](HeadlessScreen& s) {

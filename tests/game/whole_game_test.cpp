@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/main_loop.h"
+#include "game/play_field.h"
 #include "store/high_score_file.h"
 #include "tests/support/headless.h"
 #include "tests/working_directory.h"
@@ -52,7 +53,7 @@ char phase_of(Seen seen, double seconds) {
         if (seen == Seen::title) return 'T';
         if (seen == Seen::instructions) return 'I';
     }
-    if (near(seconds, 0.090)) return seen == Seen::quit_box ? 'Q' : 'P';
+    if (near(seconds, field::frame_wait_ms / 1000.0)) return seen == Seen::quit_box ? 'Q' : 'P';
     if (near(seconds, 3.0) && seen == Seen::panel) return 'O';
     if (near(seconds, 0.1) || near(seconds, 0.5) || near(seconds, 1.0)) return 'S';
     return '?';

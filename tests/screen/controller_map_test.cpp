@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/scancodes.h"
+#include "tests/controller_guide.h"
 
 namespace {
 

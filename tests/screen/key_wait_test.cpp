@@ -10,7 +10,7 @@
 #include "screens/instructions.h"
 #include "screens/quit_confirm.h"
 #include "screens/title.h"
-#include "tests/play_field.h"
+#include "tests/sample_play_screen.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -85,9 +85,9 @@ TEST(KeyWait, QuitBoxSleepsUnlessTheTimeFlashes) {
     for (int time_left : {50, 5}) {
         CountingScreen screen;
         screen.set_time_limit(1100.0);
-        play_field::draw(1);
+        sample_play_screen::draw(1);
         screen.type(1002.0, "n");
-        GameState state = play_field::state(1);
+        GameState state = sample_play_screen::state(1);
         state.time_limit = time_left;
         std::int32_t escape_flag = yes;
         quit_confirmation(state, escape_flag);

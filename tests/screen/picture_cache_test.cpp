@@ -1,6 +1,7 @@
-// The picture cache every backend presents from: the first update draws
+// The picture cache the pixel backends present from: the first update draws
 // every cell, later ones only the cells that changed, and the changed spans
-// of each row (and the runs of changed rows) say where they are.
+// of each row say where they are (the runs of changed rows are the cell
+// diff's, in cell_diff_test.cpp).
 #include "screen/picture_cache.h"
 
 #include <gtest/gtest.h>
@@ -111,18 +112,6 @@ TEST(PictureCache, ForgetDrawsEverythingAgain) {
     cache.update(grid);
     cache.forget();
     EXPECT_EQ(cache.update(grid)[29], (RowSpan{1, grid_columns}));
-}
-
-TEST(ChangedBands, RunsOfChangedRowsWithTheirColumns) {
-    ChangedRows changed;
-    changed[1] = {5, 6};    // row 2
-    changed[2] = {1, 3};    // row 3
-    changed[3] = {30, 31};  // row 4
-    changed[9] = {8, 8};    // row 10
-    changed[29] = {40, 40};
-    const std::vector<ChangedBand> expected = {{2, 4, 1, 31}, {10, 10, 8, 8}, {30, 30, 40, 40}};
-    EXPECT_EQ(changed_bands(changed), expected);
-    EXPECT_TRUE(changed_bands(ChangedRows{}).empty());
 }
 
 }  // namespace

@@ -6,22 +6,30 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/play_field.h"
 #include "screen/screen.h"
 #include "tests/golden.h"
-#include "tests/play_field.h"
+#include "tests/sample_play_screen.h"
 #include "tests/support/headless.h"
+
+namespace {
+
+// A pass of the box: its key wait is a frame's.
+constexpr double frame = field::frame_wait_ms / 1000.0;
+
+}  // namespace
 
 TEST(QuitConfirmation, DrawsTheBoxOverTheFieldAndPutsTheFieldBack) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    play_field::draw(1);
+    sample_play_screen::draw(1);
     const std::string before = screen_dump(screen);
     std::string while_up;
     screen.on_pause = [&](HeadlessScreen& s) {
         if (while_up.empty()) while_up = screen_dump(s);
     };
     screen.type(1000.5, "n");
-    GameState state = play_field::state(1);
+    GameState state = sample_play_screen::state(1);
     std::int32_t escape_flag = yes;
     quit_confirmation(state, escape_flag);
     EXPECT_EQ(escape_flag, no);
@@ -33,7 +41,7 @@ TEST(QuitConfirmation, DrawsTheBoxOverTheFieldAndPutsTheFieldBack) {
 TEST(QuitConfirmation, RestoredFieldReadsBackAsBefore) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    play_field::draw(9);
+    sample_play_screen::draw(9);
     std::vector<int> codes, colours;
     for (int row = 14; row <= 16; ++row) {
         for (int column = 14; column <= 26; ++column) {
@@ -42,7 +50,7 @@ TEST(QuitConfirmation, RestoredFieldReadsBackAsBefore) {
         }
     }
     screen.type(1000.0, "\x1b");
-    GameState state = play_field::state(9);
+    GameState state = sample_play_screen::state(9);
     std::int32_t escape_flag = yes;
     quit_confirmation(state, escape_flag);
     std::size_t i = 0;
@@ -62,7 +70,7 @@ struct AnswerCase {
     const char* name;
     std::vector<std::string> keys;  // all waiting when the box comes up
     std::int32_t escape_flag;
-    int passes;  // keys read until the answer, one per 90 ms pass
+    int passes;  // keys read until the answer, one a pass of a frame's length
 };
 
 class QuitAnswer : public testing::TestWithParam<AnswerCase> {};
@@ -77,7 +85,7 @@ TEST_P(QuitAnswer, EndsOnYNOrEscapeOnly) {
     std::int32_t escape_flag = c.escape_flag == yes ? no : yes;
     quit_confirmation(state, escape_flag);
     EXPECT_EQ(escape_flag, c.escape_flag);
-    EXPECT_NEAR(screen.time(), 1000.0 + 0.09 * c.passes, 0.001);
+    EXPECT_NEAR(screen.time(), 1000.0 + frame * c.passes, 0.001);
     std::size_t left = 0;
     while (!read_key().empty()) ++left;
     EXPECT_EQ(left, c.keys.size() - static_cast<std::size_t>(c.passes));
@@ -96,12 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuitConfirmation, WaitsWhileNoKeyComes) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    screen.type(1030.0, "Y");
+    // Between two passes, whatever a frame's length.
+    const double typed_at = 1030.005;
+    screen.type(typed_at, "Y");
     GameState state;
     std::int32_t escape_flag = no;
     quit_confirmation(state, escape_flag);
     EXPECT_EQ(escape_flag, yes);
     // Read at the first pass after it came, then that pass's pause.
-    EXPECT_GT(screen.time(), 1030.09);
-    EXPECT_LE(screen.time(), 1030.18 + 1e-6);
+    EXPECT_GT(screen.time(), typed_at + frame);
+    EXPECT_LT(screen.time(), typed_at + 2 * frame);
 }

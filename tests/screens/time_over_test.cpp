@@ -7,7 +7,7 @@
 
 #include "screen/screen.h"
 #include "tests/golden.h"
-#include "tests/play_field.h"
+#include "tests/sample_play_screen.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -37,7 +37,7 @@ bool in_panel(int row, int column) {
 TEST(TimeOverScreen, PaintsThePanelOverThePlayScreenDuringThePause) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    play_field::draw(1);
+    sample_play_screen::draw(1);
     std::string during;
     screen.on_pause = [&](HeadlessScreen& s) {
         if (during.empty()) during = screen_dump(s);
@@ -50,7 +50,7 @@ TEST(TimeOverScreen, PaintsThePanelOverThePlayScreenDuringThePause) {
 TEST(TimeOverScreen, LeavesEverythingAroundThePanelAsItWas) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    play_field::draw(9);
+    sample_play_screen::draw(9);
     const std::vector<CellRecord> before = cells();
     time_over_screen();
     const std::vector<CellRecord> after = cells();
@@ -70,7 +70,7 @@ TEST(TimeOverScreen, LeavesEverythingAroundThePanelAsItWas) {
 TEST(TimeOverScreen, HoldsThreeSecondsAndKeepsTheKeysTypedMeanwhile) {
     HeadlessScreen screen;
     screen.set_time_limit(1100.0);
-    play_field::draw(9);
+    sample_play_screen::draw(9);
     screen.type(1000.5, " ");
     screen.type(1002.9, "\x1b");
     time_over_screen();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "screen/backend.h"
+#include "screen/bell_tone.h"
 #include "screen/letterbox.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
@@ -458,11 +459,20 @@ TEST(SdlTitle, FileNameWithoutDirectoryOrExtension) {
 
 // --- the bell ---------------------------------------------------------------
 
+// A tone's bytes on the bell's device: 16-bit samples at 48 kHz.
+constexpr std::uint32_t tone_bytes = 48000 * bell_tone_ms / 1000 * 2;
+
 TEST_F(SdlScreen, BellQueuesAToneAndTheGameGoesOn) {
+    EXPECT_FALSE(sdl_screen_stats().bell_device) << "opened at the first bell, not before";
     print_text("\a", false);
-    EXPECT_EQ(sdl_screen_stats().bells_rung, 1);
-    EXPECT_EQ(sdl_screen_stats().bells_sounded, 1);
+    ASSERT_TRUE(sdl_screen_stats().bell_device);
+    EXPECT_GT(sdl_screen_stats().bell_queued_bytes, 0u);
+    EXPECT_LE(sdl_screen_stats().bell_queued_bytes, tone_bytes);
     EXPECT_EQ(read_cell(1, 1), 32) << "code 7 draws nothing";
+    // Each bell queues its own tone: the device plays no more than a
+    // buffer of the first in the meantime.
+    print_text("\a", false);
+    EXPECT_GT(sdl_screen_stats().bell_queued_bytes, tone_bytes);
 }
 
 TEST_F(SdlScreen, BellWithoutAudioDeviceIsSilent) {
@@ -471,8 +481,7 @@ TEST_F(SdlScreen, BellWithoutAudioDeviceIsSilent) {
     open();
     print_text("\a\a", false);
     sleep_ms(10);
-    EXPECT_EQ(sdl_screen_stats().bells_rung, 2);
-    EXPECT_EQ(sdl_screen_stats().bells_sounded, 0);
+    EXPECT_FALSE(sdl_screen_stats().bell_device);
     press(SDL_SCANCODE_A, SDLK_a, "a");
     EXPECT_EQ(read_all(), Keys{"a"});
 }

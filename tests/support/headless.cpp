@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "screen/cp437_unicode.h"
+#include "screen/key_changes.h"
 #include "screen/scancodes.h"
 
 namespace {
@@ -85,19 +86,21 @@ void HeadlessScreen::script_random(std::vector<double> numbers) {
 void HeadlessScreen::deliver_until(double t) {
     while (next_event_ < script_.size() && script_[next_event_].at <= t) {
         const Event& e = script_[next_event_++];
+        KeyChanges changes;
         switch (e.kind) {
-            case Kind::typed: services_.keys.push(e.key); break;
-            case Kind::down: services_.held.press(e.scancode, e.at); break;
-            case Kind::up: services_.held.release(e.scancode); break;
-            case Kind::focus_lost: services_.held.clear(); break;
-            case Kind::close: services_.keys.push({'\xff', static_cast<char>(scancode::close_request)}); break;
+            case Kind::typed: changes.keys.push_back(e.key); break;
+            case Kind::down: changes.presses.push_back(e.scancode); break;
+            case Kind::up: changes.releases.push_back(e.scancode); break;
+            case Kind::focus_lost: changes.clear_held = true; break;
+            case Kind::close: changes.keys.push_back(extended_key(scancode::close_request)); break;
         }
+        changes.apply(services_, e.at);
     }
 }
 
 void HeadlessScreen::present_if_changed() {
-    if (services_.grid.version() != presented_version_) {
-        presented_version_ = services_.grid.version();
+    if (presented_.changed(services_.grid)) {
+        presented_.presented(services_.grid);
         ++presents_;
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/backend.h"
+#include "screen/presented_version.h"
 
 // Thrown out of a pause when the virtual clock passes the run's time limit,
 // so that a test of a game that never ends fails instead of hanging.
@@ -87,5 +88,5 @@ private:
     int presents_ = 0;
     int bells_ = 0;
     bool closed_ = false;
-    std::uint64_t presented_version_ = 0;
+    PresentedVersion presented_{true};  // a blank grid counts as shown
 };

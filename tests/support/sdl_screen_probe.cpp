@@ -1,6 +1,6 @@
 #include "tests/support/sdl_screen_probe.h"
 
-#include "screen/sdl/backend.h"
+#include "screen/sdl/backend.h"  // and through it SDL, for the bell's device
 
 namespace {
 
@@ -23,8 +23,10 @@ SdlScreenStats sdl_screen_stats() {
     s.presents = open->presents();
     s.present_seconds = open->present_seconds();
     s.last_present_end = open->last_present_end();
-    s.bells_rung = open->bell_sound().rung();
-    s.bells_sounded = open->bell_sound().sounded();
+    if (const SDL_AudioDeviceID bell = open->bell_sound().device(); bell != 0) {
+        s.bell_device = true;
+        s.bell_queued_bytes = SDL_GetQueuedAudioSize(bell);
+    }
     s.controllers = open->controllers().open_count();
     s.longest_sleep_without_pump = open->longest_sleep_without_pump();
     if (open->video().is_open()) {

@@ -10,14 +10,14 @@
 void close_sdl_screen();
 
 struct SdlScreenStats {
-    std::uint64_t presents = 0;   // pictures presented since the display opened
-    double present_seconds = 0;   // time spent in them, all together
-    double last_present_end = 0;  // steady_seconds() when the last one ended
-    int bells_rung = 0;           // code 7 printed
-    int bells_sounded = 0;        // of these, queued on an audio device
-    bool full_screen = false;     // full screen is wanted (zarno, or Alt+Enter)
-    double refresh_interval = 0;  // seconds between two presents at most
-    int controllers = 0;          // game controllers open
+    std::uint64_t presents = 0;           // pictures presented since the display opened
+    double present_seconds = 0;           // time spent in them, all together
+    double last_present_end = 0;          // steady_seconds() when the last one ended
+    bool bell_device = false;             // the bell has an audio device open
+    std::uint32_t bell_queued_bytes = 0;  // of its tones, still queued on it
+    bool full_screen = false;             // full screen is wanted (zarno, or Alt+Enter)
+    double refresh_interval = 0;          // seconds between two presents at most
+    int controllers = 0;                  // game controllers open
     // The longest the display sleeps without asking SDL for controller news.
     double longest_sleep_without_pump = 0;
 };

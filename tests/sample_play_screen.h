@@ -10,7 +10,7 @@
 #include "screen/screen.h"
 #include "screens/letter_colour.h"
 
-namespace play_field {
+namespace sample_play_screen {
 
 inline void put(int row, int column, int foreground, const std::string& text) {
     move_cursor(row, column);
@@ -75,4 +75,4 @@ inline GameState state(int background) {
     return s;
 }
 
-}  // namespace play_field
+}  // namespace sample_play_screen

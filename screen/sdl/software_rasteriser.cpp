@@ -1,4 +1,4 @@
-#include "screen/software_rasteriser.h"
+#include "screen/sdl/software_rasteriser.h"
 
 #include <algorithm>
 #include <array>
