@@ -16,7 +16,11 @@ mergeInto(LibraryManager.library, {
     canvas.zarnoContext.putImageData(new ImageData(bytes, stride, height), 0, y, x, 0, width, height);
     // For the benchmark and the tests: when the first picture was put, in ms
     // since the page's navigation began, and (when asked for) each present.
-    if (!Module.zarnoFirstPicture) Module.zarnoFirstPicture = performance.now();
+    if (!Module.zarnoFirstPicture) {
+      Module.zarnoFirstPicture = performance.now();
+      const message = document.getElementById("message");
+      if (message) message.hidden = true;  // "Loading", said until now
+    }
     if (Module.zarnoPresents) Module.zarnoPresents.push(performance.now());
   },
 
@@ -44,8 +48,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Where the picture may go, in device pixels: the page, less the touch
-  // controls where they are shown (web/shell.html lays them out).
+  // controls where they are shown (web/shell.html lays them out, here
+  // first so that the area is that of the page's size now).
   zarno_picture_area: function(out) {
+    if (Module.zarnoLayOut) Module.zarnoLayOut();
     const ratio = window.devicePixelRatio || 1;
     const area = document.getElementById("area");
     const r = area ? area.getBoundingClientRect()
@@ -111,14 +117,15 @@ mergeInto(LibraryManager.library, {
                                        (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
   },
 
-  // The program has ended: the page goes black, and a key, a click or a
-  // touch starts the game again.
+  // The program has ended: the picture goes black, the page says so
+  // (web/shell.html), and a key, a click or a touch starts the game again.
   zarno_end_page: function() {
     const canvas = Module.canvas;
     const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
     Module.zarnoEnded = true;
+    if (Module.zarnoShowEnded) Module.zarnoShowEnded();
     setTimeout(function() {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);

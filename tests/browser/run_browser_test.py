@@ -20,6 +20,7 @@ from page import Browser, Failure, Server, wait_for
 from play_screen import Player, hoist_of, items_of, time_left
 from visit import letterbox, opened, start_game, stored
 from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
+from touch_sizes import *  # noqa: F401,F403 (every phone and tablet, upright and on its side)
 from run_window_test import (HIGH_SCORE_1000, deliver_a_within_six_games, instructions_problems, quit_box_problems,
                              quit_game, reachable_letter, title_screen_problems, wait_for_stage_one)
 from xsession import run_test_script
@@ -403,7 +404,7 @@ def run(test, args):
 
 
 def main():
-    return run_test_script(globals(), [__name__, "app_tests"], add_arguments, run)
+    return run_test_script(globals(), [__name__, "app_tests", "touch_sizes"], add_arguments, run)
 
 
 if __name__ == "__main__":
