@@ -31,8 +31,8 @@ from page import Browser, Server, wait_for  # noqa: E402
 TICKS = os.sysconf("SC_CLK_TCK")
 # What a first visit fetches: the page, then its manifest and icons, and the
 # worker with all it keeps.
-SITE_FILES = ("index.html", "index.js", "index.wasm", "icon.png", "manifest.json", "service-worker.js", "icon-192.png",
-              "icon-512.png", "icon-maskable-512.png")
+SITE_FILES = ("index.html", "index.js", "index.wasm", "icon-16.png", "icon-32.png", "icon.png", "manifest.json",
+              "service-worker.js", "icon-192.png", "icon-512.png", "icon-maskable-512.png")
 
 
 class CountingServer:

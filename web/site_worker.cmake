@@ -1,7 +1,8 @@
 # Writes the site's service worker: its cache is named by a hash of every
 # file it keeps, so that each build of the page has a cache of its own.
 #   cmake -DSITE=<site folder> -DTEMPLATE=<service-worker.js.in> -P site_worker.cmake
-set(files index.html index.js index.wasm manifest.json icon.png icon-192.png icon-512.png icon-maskable-512.png)
+set(files index.html index.js index.wasm manifest.json icon-16.png icon-32.png icon.png icon-192.png icon-512.png
+  icon-maskable-512.png)
 set(digests "")
 set(quoted "")
 foreach(file ${files})

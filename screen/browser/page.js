@@ -14,6 +14,12 @@ mergeInto(LibraryManager.library, {
     const stride = canvas.width;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * stride * 4, height * stride * 4);
     canvas.zarnoContext.putImageData(new ImageData(bytes, stride, height), 0, y, x, 0, width, height);
+    // The first picture replaces the "Loading" line the page said until now.
+    if (!Module.zarnoPictureShown) {
+      Module.zarnoPictureShown = true;
+      const message = document.getElementById("message");
+      if (message) message.hidden = true;
+    }
   },
 
   // The canvas's place and size in device pixels. The canvas keeps the
@@ -40,8 +46,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Where the picture may go, in device pixels: the page, less the touch
-  // controls where they are shown (web/shell.html lays them out).
+  // controls where they are shown (web/shell.html lays them out, here
+  // first so that the area is that of the page's size now).
   zarno_picture_area: function(out) {
+    if (Module.zarnoLayOut) Module.zarnoLayOut();
     const ratio = window.devicePixelRatio || 1;
     const area = document.getElementById("area");
     const r = area ? area.getBoundingClientRect()
@@ -106,14 +114,15 @@ mergeInto(LibraryManager.library, {
                                        (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
   },
 
-  // The program has ended: the page goes black, and a key, a click or a
-  // touch starts the game again.
+  // The program has ended: the picture goes black, the page says so
+  // (web/shell.html), and a key, a click or a touch starts the game again.
   zarno_end_page: function() {
     const canvas = Module.canvas;
     const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
     Module.zarnoEnded = true;
+    if (Module.zarnoShowEnded) Module.zarnoShowEnded();
     setTimeout(function() {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);

@@ -16,6 +16,7 @@ from play_screen import Player, delivery_plan, items_of, time_left
 from run_window_test import (deliver_a_within_six_games, instructions_problems, quit_box_problems, quit_game,
                              title_screen_problems, wait_for_stage_one)
 from visit import letterbox, opened, start_game, stored
+from page_messages import ended_page_problems
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CLOCK = "(performance.timeOrigin + performance.now()) / 1000"  # the page's clock, as the game reads it
@@ -207,12 +208,14 @@ def touch_play(args, width, height):
         quit_game(touch, score=10, high_score=1000)
         if page.evaluate("window.zarnoKeyEvents") != 0:
             raise Failure("%d key events reached the page" % page.evaluate("window.zarnoKeyEvents"))
-        # Escape on the title ends the game; a touch on the black page starts it again.
+        # Escape on the title ends the game: the controls go, and the page
+        # says so; a touch on it starts the game again.
         touch.key("Escape")
         wait_for("the program to end", lambda: page.evaluate("!!Module.zarnoEnded"), args.timeout)
+        ended_page_problems(page, "after Escape on the title")
         time.sleep(0.6)
         page.evaluate("window.zarnoBeforeReload = true")
-        touch.key("space")
+        touch.tap(width / 2, height / 2)
         wait_for("the page to start again", lambda: page.settled(
             "!window.zarnoBeforeReload && !!window.zarnoFirstPicture"), args.timeout)
         print("%dx%d: picture at factor %d, %d,%d; A delivered by touch in game %d" % (

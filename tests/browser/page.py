@@ -8,6 +8,8 @@ key, key_down, key_up), so the same Player steers the hoist in both.
 """
 
 import base64
+import functools
+import http.server
 import io
 import itertools
 import json
@@ -16,6 +18,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import urllib.request
 
 import websocket
@@ -73,6 +77,35 @@ class Server:
     @property
     def url(self):
         return "http://127.0.0.1:%d/" % self.port
+
+
+class SlowServer:
+    """The site served from 127.0.0.1 as http.server serves it, in a thread
+    of this process, each file named in held back that many seconds before
+    it is sent (a slow network for that file)."""
+
+    def __init__(self, site, held):
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                time.sleep(held.get(self.path.lstrip("/").split("?")[0], 0))
+                super().do_GET()
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+
+    @property
+    def url(self):
+        return "http://127.0.0.1:%d/" % self.server.server_address[1]
 
 
 class Browser:
@@ -374,6 +407,12 @@ class Touch(PageControls):
         x, y = self.centre(self.CONTROLS[to])
         self.fingers[to] = (i, x, y)
         self._send("touchMove")
+
+    def tap(self, x, y):
+        """A finger down and up at x, y (CSS pixels), on no control."""
+        point = {"x": x, "y": y, "id": next(self.ids), "radiusX": 8, "radiusY": 8, "force": 1}
+        self.page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
+        self.page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[point])
 
     def key(self, *names, modifiers=0):
         for name in names:

@@ -20,6 +20,9 @@ from page import Browser, Failure, Server, wait_for
 from play_screen import Player, hoist_of, items_of, time_left
 from visit import letterbox, opened, start_game, stored
 from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
+from touch_sizes import *  # noqa: F401,F403 (every phone and tablet, upright and on its side)
+from page_messages import *  # noqa: F401,F403 (favicons, loading, cannot run, names)
+from page_messages import ended_page_problems
 from run_window_test import (HIGH_SCORE_1000, deliver_a_within_six_games, instructions_problems, quit_box_problems,
                              quit_game, reachable_letter, title_screen_problems, wait_for_stage_one)
 from xsession import run_test_script
@@ -349,16 +352,15 @@ def test_storage_full_then_room(args):
 
 
 def test_leave_and_come_back(args):
-    """Escape on the title ends the program: the page goes black. A key then
-    starts the game again, with the best score it had kept."""
+    """Escape on the title ends the program: the picture goes black and the
+    page says the game has ended and how to play again. A key then starts
+    the game again, with the best score it had kept."""
     with Browser() as browser:
         page = opened(args, browser)
         page.wait_for_screen("the title screen", title_screen_problems)
         page.key("Escape")
         wait_for("the program to end", lambda: page.evaluate("!!Module.zarnoEnded"), args.timeout)
-        image = page.image()
-        if image.getbbox() is not None:  # the box round every pixel that is not black
-            raise Failure("the page is not black after the program ended")
+        ended_page_problems(page, "after Escape on the title")
         time.sleep(0.6)  # keys of the leaving itself are not taken for a new start
         page.evaluate("window.zarnoBeforeReload = true")
         page.key("space")
@@ -403,7 +405,7 @@ def run(test, args):
 
 
 def main():
-    return run_test_script(globals(), [__name__, "app_tests"], add_arguments, run)
+    return run_test_script(globals(), [__name__, "app_tests", "touch_sizes", "page_messages"], add_arguments, run)
 
 
 if __name__ == "__main__":
