@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "build_id.h"
 #include "game/main_loop.h"
 #include "screen/browser/browser_screen.h"
 #include "screen/screen.h"
+#include "screens/title.h"
 #include "store/high_score_file.h"
 #include "store/item_reader.h"
 
@@ -36,10 +38,25 @@ void save_best_on_leaving() {
     if (!stored_best(best) || s.high_score > best) save_high_score(s.high_score);
 }
 
+// The main loop, with the page told when the title is up: a new version of
+// the page takes over only then, between games.
+int page_main_loop() {
+    for (;;) {
+        tell_page_between_games(true);
+        title_screen(game.state, game.state.quit_request);
+        tell_page_between_games(false);
+        if (game.state.quit_request) break;
+        play_game(game);
+    }
+    flush_keys();
+    return 0;
+}
+
 }  // namespace
 
 int main() {
+    tell_page_build(ZARNO_BUILD_ID);
     use_browser_screen(save_best_on_leaving);
     start_up(game, false);
-    end_program(main_loop(game));
+    end_program(page_main_loop());
 }

@@ -111,6 +111,16 @@ mergeInto(LibraryManager.library, {
                                        (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
   },
 
+  // The build the program comes from, which the page's own must match.
+  zarno_program_build: function(build_id) { Module.zarnoProgramBuild = UTF8ToString(build_id); },
+
+  // The game is on the title (or has left it): a new version of the page
+  // may take over now (web/shell.html).
+  zarno_between_games: function(between) {
+    Module.zarnoBetweenGames = !!between;
+    if (between && Module.zarnoTakeUpdate) Module.zarnoTakeUpdate();
+  },
+
   // The program has ended: the page goes black, and a key, a click or a
   // touch starts the game again.
   zarno_end_page: function() {
@@ -119,6 +129,8 @@ mergeInto(LibraryManager.library, {
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
     Module.zarnoEnded = true;
+    Module.zarnoBetweenGames = true;
+    if (Module.zarnoTakeUpdate) Module.zarnoTakeUpdate();
     setTimeout(function() {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);
