@@ -5,7 +5,6 @@ and no best lost when the tab is closed. Each test_* here is run by
 run_browser_test.py."""
 
 import math
-import os
 import shutil
 import tempfile
 import time

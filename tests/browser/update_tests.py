@@ -17,7 +17,7 @@ from page import Browser, Failure, Server, wait_for
 from play_screen import Player, time_left
 from run_window_test import quit_box_problems, title_screen_problems, wait_for_stage_one
 from visit import BUILDS, ROOT, site_build, start_game
-from app_tests import VERSIONS, wait_until_kept
+from app_tests import VERSIONS, wait_until_kept  # noqa: F401
 
 # Every document the tab loads notes its build id and its program's in the
 # tab's storage, also the loads the page makes of itself.
@@ -37,9 +37,12 @@ STATE = ("navigator.serviceWorker.getRegistration().then(async (r) => ({active: 
 # How many documents the tab has loaded.
 DOCUMENTS = "Number(localStorage.getItem('test/documents'))"
 COUNT_DOCUMENTS = "localStorage.setItem('test/documents', %s + 1);" % DOCUMENTS
-# A slow device: the page's document takes a second and a half before its
-# scripts run, time enough for a worker to install meanwhile.
-SLOW_START = "(function() { const until = performance.now() + 1500; while (performance.now() < until) {} })();"
+# A slow device: the page's document waits four seconds before its scripts
+# run (a request the server answers late, made while the document loads),
+# time enough for a new worker to install and take over meanwhile.
+SLOW = "slow-device"
+SLOW_START = ("(function() { const r = new XMLHttpRequest(); r.open('GET', '%s', false);"
+              " try { r.send(); } catch (e) {} })();" % SLOW)
 
 
 def write_worker(site):
@@ -108,6 +111,18 @@ class Versions:
         self.page.open(self.server.url)
         return self.running()
 
+    def first_visit(self):
+        """The first visit, until the page's worker keeps its files and has
+        asked the server for its script (as the page does once loaded): a
+        change of the site from then on is one the next visit meets."""
+        build = self.visit()
+        kept = self.wait_until_kept()
+        wait_for("the page loaded", lambda: self.page.settled("document.readyState") == "complete",
+                 self.args.timeout)
+        self.page.evaluate("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true)",
+                           wait=True)
+        return build, kept
+
     def running(self):
         builds = wait_for("the page's build and its program's", lambda: self.page.settled(BUILDS), self.args.timeout)
         self.one_version_each_load()
@@ -137,31 +152,36 @@ class Versions:
     def state(self):
         """What the page and its worker are at, for a failure to tell."""
         try:
-            return self.page.evaluate(STATE, wait=True)
+            state = self.page.evaluate(STATE, wait=True)
         except Failure as failure:
-            return str(failure)
+            state = str(failure)
+        return "%s; the server was asked for %s" % (state, self.server.asked)
 
     def kept(self):
         """The versions' caches the browser holds now."""
         return self.page.evaluate(VERSIONS, wait=True)
 
-    def wait_until_asked(self, name, since):
+    def wait_until_asked(self, name, since, then=1):
         """Waits until the server has been asked for name since the since-th request, then a little longer
         for the worker to finish with what it got."""
         wait_for("a request for %s" % name, lambda: name in self.server.asked[since:], self.args.timeout)
-        time.sleep(1)
+        time.sleep(then)
 
 
 def test_site_changes_under_visitor(args):
     """A returning visitor on a slow device while the site changes: the new
-    version by the second visit, and every load before and after it runs
-    its own page with its own program (the page's worker used to take over
-    while the page loaded, so that the old page ran the new program)."""
+    version (its index.wasm coming slowly) is still being fetched when the
+    visitor comes back, and takes over while that page loads. The new
+    version by the second visit, and every load before and after it runs its
+    own page with its own program (the old page used to run the new one)."""
     with Versions(args) as v:
-        if v.visit() != v.old:
+        if v.first_visit()[0] != v.old:
             raise Failure("the first visit runs build %s, not %s" % (v.page.settled(BUILDS), v.old))
-        wait_until_kept(v.page, args.timeout)
+        asked = len(v.server.asked)
         v.server.site = v.new_site
+        v.server.delays.update({"index.wasm": 3, SLOW: 4})
+        v.visit()
+        v.wait_until_asked("index.wasm", asked, then=0)
         v.page.before_load(SLOW_START)
         v.visit()
         v.wait_for_build(v.new, "the new version by the second visit")
@@ -174,11 +194,10 @@ def test_slow_download_during_play(args):
     no reload during the stage, the new version once the game is left for
     the title, and on the next visit."""
     with Versions(args) as v:
-        v.visit()
-        wait_until_kept(v.page, args.timeout)
+        v.first_visit()
+        asked = len(v.server.asked)
         v.server.site = v.new_site
         v.server.delays["index.wasm"] = 6
-        asked = len(v.server.asked)
         if v.visit() != v.old:
             raise Failure("the visit after the change runs build %s at once" % v.page.settled(BUILDS))
         v.page.wait_for_screen("the title", title_screen_problems)
@@ -218,10 +237,9 @@ def test_deploy_serving_old_files(args):
     for what, headers in STALE_DEPLOYS:
         with Versions(args) as v:
             v.server.headers = headers
-            v.visit()
-            wait_until_kept(v.page, args.timeout)
-            v.server.sites = {"service-worker.js": v.new_site}
+            v.first_visit()
             asked = len(v.server.asked)
+            v.server.sites = {"service-worker.js": v.new_site}
             for visit in range(2):
                 if v.visit() != v.old:
                     raise Failure("%s: with the old files still served, a visit runs build %s" % (
@@ -252,8 +270,7 @@ def test_damaged_cache_heals(args):
     reload, online, shows the title, and the page is kept whole again."""
     for names in (["index.wasm"], ["index.js"], ["index.js", "index.wasm"]):
         with Versions(args) as v:
-            v.visit()
-            wait_until_kept(v.page, args.timeout)
+            v.first_visit()
             damage(v.page, names)
             v.page.reload(ignore_cache=False)
             v.page.wait_for_screen("the title after %s was damaged" % " and ".join(names), title_screen_problems)
@@ -292,11 +309,10 @@ def test_build_missing_file(args):
     """A new build with a file missing on the server: the old version goes
     on, and nothing of the new one is left in the browser's caches."""
     with Versions(args) as v:
-        v.visit()
-        old_cache = wait_until_kept(v.page, args.timeout)
+        _, old_cache = v.first_visit()
+        asked = len(v.server.asked)
         os.unlink(os.path.join(v.new_site, "icon-512.png"))
         v.server.site = v.new_site
-        asked = len(v.server.asked)
         v.visit()
         v.wait_until_asked("icon-512.png", asked)
         for visit in range(2):
@@ -311,9 +327,8 @@ def test_new_version(args):
     the new version, its page and its program together, and the old
     version's cache is gone."""
     with Versions(args) as v:
-        v.visit()
+        _, old = v.first_visit()
         v.page.wait_for_screen("the title screen", title_screen_problems)
-        old = wait_until_kept(v.page, args.timeout)
         v.server.site = v.new_site
         v.visit()
         v.wait_for_build(v.new, "the new version's page and program")
