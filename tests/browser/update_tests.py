@@ -88,6 +88,12 @@ class Versions:
         self.old_site, self.new_site = os.path.join(self.folder, "old"), os.path.join(self.folder, "new")
         shutil.copytree(args.site, self.old_site)
         shutil.copytree(args.site, self.new_site)
+        # The old version went up a day ago: a server's Last-Modified counts
+        # whole seconds, and a browser asking whether a file changed since
+        # then must hear that the new one did.
+        for name in os.listdir(self.old_site):
+            then = time.time() - 86400
+            os.utime(os.path.join(self.old_site, name), (then, then))
         self.old, self.new = site_build(self.old_site), rebuild_with_change(self.new_site)
         self.server = Server(self.old_site)
         self.browser = Browser()
@@ -164,7 +170,10 @@ class Versions:
     def wait_until_asked(self, name, since, then=1):
         """Waits until the server has been asked for name since the since-th request, then a little longer
         for the worker to finish with what it got."""
-        wait_for("a request for %s" % name, lambda: name in self.server.asked[since:], self.args.timeout)
+        try:
+            wait_for("a request for %s" % name, lambda: name in self.server.asked[since:], self.args.timeout)
+        except Failure as failure:
+            raise Failure("%s: %s" % (failure, self.state())) from None
         time.sleep(then)
 
 
