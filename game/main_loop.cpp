@@ -38,9 +38,11 @@ int run_program(bool full_screen) {
     return main_loop(game);
 }
 
-int main_loop(Game& game) {
+int main_loop(Game& game, void (*between_games)(bool on_title)) {
     for (;;) {
+        if (between_games) between_games(true);
         title_screen(game.state, game.state.quit_request);
+        if (between_games) between_games(false);
         if (game.state.quit_request) break;
         play_game(game);
     }

@@ -10,7 +10,9 @@ int run_program(bool full_screen);
 
 // The steps run_program is made of, for tests that start halfway.
 void start_up(Game& game, bool full_screen);
-int main_loop(Game& game);
+// between_games, when given, hears true as the title comes up and false as
+// it leaves for a game (the page takes a new version of itself only then).
+int main_loop(Game& game, void (*between_games)(bool on_title) = nullptr);
 void play_game(Game& game);
 void play_stage(Game& game);  // the frames of one stage, until it ends
 void play_frame(Game& game);

@@ -2,6 +2,7 @@
 // browser's screen.
 #include <cstdint>
 
+#include "build_id.h"
 #include "game/main_loop.h"
 #include "screen/browser/browser_screen.h"
 #include "screen/screen.h"
@@ -26,7 +27,8 @@ void save_best_on_leaving() {
 }  // namespace
 
 int main() {
+    tell_page_build(ZARNO_BUILD_ID);
     use_browser_screen(save_best_on_leaving);
     start_up(game, false);
-    end_program(main_loop(game));
+    end_program(main_loop(game, tell_page_between_games));
 }

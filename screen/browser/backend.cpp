@@ -44,6 +44,8 @@ double zarno_page_clock_ms();
 void zarno_show_pointer(bool shown);
 void zarno_picture_area(int* left_top_width_height);
 void zarno_watch_page_hide();
+void zarno_program_build(const char* build_id);
+void zarno_between_games(bool between);
 }
 // Its side of the touch controls and the gamepads (controls.js).
 extern "C" void zarno_offer_controls(char* code, char* key, int size);
@@ -281,6 +283,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad(int pad, unsigned buttons, do
 extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad_gone(int pad) {
     if (page) page->gamepad_gone(pad);
 }
+
+void tell_page_build(const char* build_id) { zarno_program_build(build_id); }
+void tell_page_between_games(bool between) { zarno_between_games(between); }
 
 void use_browser_screen(void (*on_leaving)()) {
     // emscripten's C library starts with a umask that lets nobody read a new

@@ -10,3 +10,10 @@
 // written: the program's chance to put into its files what only its memory
 // holds.
 void use_browser_screen(void (*on_leaving)() = nullptr);
+
+// What the page learns of the program: the build it comes from (the page
+// compares it with its own), and whether the game is between games (on the
+// title), when a new version of the page may take over without cutting a
+// game short.
+void tell_page_build(const char* build_id);
+void tell_page_between_games(bool between);

@@ -114,6 +114,16 @@ mergeInto(LibraryManager.library, {
                                        (Module.zarnoBellEnd - audio.currentTime + 0.2) * 1000);
   },
 
+  // The build the program comes from, which the page's own must match.
+  zarno_program_build: function(build_id) { Module.zarnoProgramBuild = UTF8ToString(build_id); },
+
+  // The game is on the title (or has left it): a new version of the page
+  // may take over now (web/shell.html).
+  zarno_between_games: function(between) {
+    Module.zarnoBetweenGames = !!between;
+    if (between && Module.zarnoTakeUpdate) Module.zarnoTakeUpdate();
+  },
+
   // The program has ended: the picture goes black, the page says so
   // (web/shell.html), and a key, a click or a touch starts the game again.
   zarno_end_page: function() {
@@ -123,6 +133,8 @@ mergeInto(LibraryManager.library, {
     context.fillRect(0, 0, canvas.width, canvas.height);
     Module.zarnoEnded = true;
     if (Module.zarnoShowEnded) Module.zarnoShowEnded();
+    Module.zarnoBetweenGames = true;
+    if (Module.zarnoTakeUpdate) Module.zarnoTakeUpdate();
     setTimeout(function() {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);

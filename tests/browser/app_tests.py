@@ -1,13 +1,11 @@
 """The page as a player keeps it: a new deal at every visit, the pointer
 hidden, play by touch on a phone and with a gamepad, sharp at every pixel
-ratio, installable, playable offline and updated when the site changes, and
-no best lost when the tab is closed. Each test_* here is run by
+ratio, installable, playable offline (its updates are update_tests.py's),
+and no best lost when the tab is closed. Each test_* here is run by
 run_browser_test.py."""
 
 import math
-import os
 import shutil
-import subprocess
 import tempfile
 import time
 
@@ -18,7 +16,6 @@ from run_window_test import (deliver_a_within_six_games, instructions_problems, 
 from visit import letterbox, opened, start_game, stored
 from page_messages import ended_page_problems
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CLOCK = "(performance.timeOrigin + performance.now()) / 1000"  # the page's clock, as the game reads it
 LABELS = ["Left", "Right", "Up", "Down", "Space", "Escape", "Y", "N"]
 
@@ -269,8 +266,10 @@ def test_pixel_ratios(args):
 
 # --- Installed, offline, updated ----------------------------------------------------------------------
 
+# The caches of the page's versions (beside them the worker keeps its note of which page runs which).
+VERSIONS = "caches.keys().then((names) => names.filter((n) => /^zarno-[0-9a-f]{16}$/.test(n)))"
 KEPT = ("navigator.serviceWorker.ready.then((r) => !!r.active && !!navigator.serviceWorker.controller)"
-        ".then((on) => on ? caches.keys() : []).then((names) => names.filter((n) => n.startsWith('zarno-')))")
+        ".then((on) => on ? %s : [])" % VERSIONS)
 
 
 def wait_until_kept(page, timeout):
@@ -331,62 +330,6 @@ def test_offline(args):
                         raise Failure("offline, the site's %s is not served" % name)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
-
-
-def rebuild_with_change(site):
-    """The site as a build with a change leaves it: the title's prompt in
-    capitals (the same bytes' length in index.wasm), a mark in index.html,
-    and the worker written again by the build's own step."""
-    wasm = os.path.join(site, "index.wasm")
-    with open(wasm, "rb") as f:
-        data = f.read()
-    if data.count(b"press space key") != 1:
-        raise Failure("index.wasm holds the prompt %d times" % data.count(b"press space key"))
-    with open(wasm, "wb") as f:
-        f.write(data.replace(b"press space key", b"PRESS SPACE KEY"))
-    html = os.path.join(site, "index.html")
-    with open(html) as f:
-        text = f.read()
-    with open(html, "w") as f:
-        f.write(text.replace("<title>", "<meta name='zarno-build' content='2'><title>"))
-    subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "service-worker.js.in"),
-                    "-P", os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
-
-
-def test_new_version(args):
-    """After the site is rebuilt with a change, the next visit online runs
-    the new version, its page and its program together, and the old
-    version's cache is gone."""
-    folder = tempfile.mkdtemp(prefix="zarno-site-")
-    site = os.path.join(folder, "site")
-    try:
-        shutil.copytree(args.site, site)
-        with Server(site) as server, Browser() as browser:
-            page = browser.page(args.cells)
-            page.open(server.url)
-            page.wait_for_screen("the title screen", title_screen_problems)
-            old = wait_until_kept(page, args.timeout)
-            rebuild_with_change(site)
-            # The next visit: the old version from the cache, until the new
-            # worker has taken over and the page has started again on it (a
-            # screenshot asked for while that new document comes in can wait
-            # for ever, so the page is watched until it is in).
-            page.open(server.url)
-            wait_for("the new version's page", lambda: page.settled(
-                "!!document.querySelector('meta[name=zarno-build]') && !!window.zarnoFirstPicture"),
-                args.timeout)
-
-            def new_version(screen):
-                if screen.text(23, 1, 40).strip() != "PRESS SPACE KEY":
-                    return ["the title's prompt reads %r" % screen.text(23, 1, 40).strip()]
-                return []
-            page.wait_for_screen("the new version's program in the new page", new_version)
-            new = wait_until_kept(page, args.timeout)
-            if new == old:
-                raise Failure("the new version is kept under the old name %s" % old)
-            print("cache %s, then %s" % (old, new))
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 # --- Leaving ------------------------------------------------------------------------------------------

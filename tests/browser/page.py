@@ -1,5 +1,5 @@
 """The real page in a real browser: the site served from 127.0.0.1 by
-Python's http.server, headless Chromium driven through the DevTools
+Python's http.server (in a thread of the test), headless Chromium driven through the DevTools
 protocol (python3-websocket), keys sent as the keyboard sends them and
 screenshots read back into cells by zarno_screen_cells.
 
@@ -8,7 +8,6 @@ key, key_down, key_up), so the same Player steers the hoist in both.
 """
 
 import base64
-import functools
 import http.server
 import io
 import itertools
@@ -20,6 +19,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket
@@ -52,60 +52,58 @@ ALT = 1
 
 
 class Server:
-    """python3 -m http.server on a free port of 127.0.0.1, serving the site."""
+    """Python's http.server on a free port of 127.0.0.1, serving the site
+    from a thread of the test, which may change what it serves as a host
+    does: each file from the folder that site names, or the one sites names
+    for it; with the headers of headers; after the delay of delays."""
 
     def __init__(self, site):
         self.site = site
-        self.process = None
-        self.port = None
+        self.sites = {}  # a file's name ("index.wasm", "" for the page): the folder it comes from instead
+        self.headers = {}  # a header's name: its value, on every answer
+        self.delays = {}  # a file's name: seconds before it is answered
+        self.asked = []  # the names asked for, in order
+        self.http = None
 
     def __enter__(self):
-        self.process = subprocess.Popen([sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                         "--directory", self.site], stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
-        line = self.process.stdout.readline().decode()  # "Serving HTTP on 127.0.0.1 port N (...)"
-        words = line.split()
-        if "port" not in words:
-            kill(self.process)
-            raise Failure("http.server said %r" % line)
-        self.port = int(words[words.index("port") + 1])
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def translate_path(self, path):
+                name = urllib.parse.urlsplit(path).path.lstrip("/")
+                self.directory = server.sites.get(name, server.site)
+                return super().translate_path(path)
+
+            def send_head(self):
+                name = urllib.parse.urlsplit(self.path).path.lstrip("/")
+                server.asked.append(name)
+                time.sleep(server.delays.get(name, 0))
+                return super().send_head()
+
+            def end_headers(self):
+                for header, value in server.headers.items():
+                    self.send_header(header, value)
+                super().end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.http.daemon_threads = True
+        self.port = self.http.server_address[1]
+        threading.Thread(target=self.http.serve_forever, daemon=True).start()
         return self
 
     def __exit__(self, *exc):
-        kill(self.process)
+        """The site goes away: nothing answers on its port any more."""
+        if self.http:
+            self.http.shutdown()
+            self.http.server_close()
+            self.http = None
 
     @property
     def url(self):
         return "http://127.0.0.1:%d/" % self.port
-
-
-class SlowServer:
-    """The site served from 127.0.0.1 as http.server serves it, in a thread
-    of this process, each file named in held back that many seconds before
-    it is sent (a slow network for that file)."""
-
-    def __init__(self, site, held):
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                time.sleep(held.get(self.path.lstrip("/").split("?")[0], 0))
-                super().do_GET()
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.shutdown()
-        self.server.server_close()
-
-    @property
-    def url(self):
-        return "http://127.0.0.1:%d/" % self.server.server_address[1]
 
 
 class Browser:

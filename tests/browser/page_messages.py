@@ -12,7 +12,7 @@ import time
 
 from PIL import Image
 
-from page import Browser, Failure, Server, SlowServer, wait_for
+from page import Browser, Failure, Server, wait_for
 from run_window_test import title_screen_problems
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
@@ -101,7 +101,8 @@ def test_loading_shows(args):
     """While the program comes in (index.wasm held back 3 s) the page says
     it is loading, in place of a black page; then the title, exact, and the
     words gone."""
-    with SlowServer(args.site, {"index.wasm": 3}) as server, Browser() as browser:
+    with Server(args.site) as server, Browser() as browser:
+        server.delays["index.wasm"] = 3
         page = browser.page(args.cells)
         page.call("Page.navigate", url=server.url)
         message = wait_for("the page to say it is loading", lambda: page.settled(MESSAGE), args.timeout)

@@ -18,11 +18,12 @@ import time
 
 from page import Browser, Failure, Server, wait_for
 from play_screen import Player, hoist_of, items_of, time_left
-from visit import letterbox, opened, start_game, stored
+from visit import letterbox, opened, site_build, source_stamp, start_game, stored
 from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
 from touch_sizes import *  # noqa: F401,F403 (every phone and tablet, upright and on its side)
 from page_messages import *  # noqa: F401,F403 (favicons, loading, cannot run, names)
 from page_messages import ended_page_problems
+from update_tests import *  # noqa: F401,F403 (the page's updates)
 from run_window_test import (HIGH_SCORE_1000, deliver_a_within_six_games, instructions_problems, quit_box_problems,
                              quit_game, reachable_letter, title_screen_problems, wait_for_stage_one)
 from xsession import run_test_script
@@ -399,13 +400,18 @@ def run(test, args):
     args.cells = os.path.abspath(args.cells)
     if not os.path.exists(os.path.join(args.site, "index.html")):
         raise Failure("no page in %s: build it with sh tools/web.sh build" % args.site)
+    built, tree = site_build(args.site), source_stamp()
+    if built != tree:
+        raise Failure("the page in %s was built from other sources (stamp %s, the tree's is %s): build it again"
+                      " with sh tools/web.sh build" % (args.site, built, tree))
     with Server(args.site) as server:
         args.url = server.url
         test(args)
 
 
 def main():
-    return run_test_script(globals(), [__name__, "app_tests", "touch_sizes", "page_messages"], add_arguments, run)
+    return run_test_script(globals(), [__name__, "app_tests", "touch_sizes", "page_messages", "update_tests"],
+                           add_arguments, run)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,14 @@
 """What the browser tests do again and again: open the page, start a game,
 read the stored best, and know where the picture goes."""
 
+import os
+import re
+import subprocess
+
 from page import Failure  # noqa: F401 (first: it finds the window tests' modules)
 from run_window_test import start_game  # noqa: F401 (a page takes the keys as a window does)
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STORED = "localStorage.getItem('zarno/hiscore.txt')"
 
 
@@ -23,3 +28,21 @@ def letterbox(width, height):
     """Where the page must put the picture: the largest whole factor, centred."""
     factor = max(1, min(width // 320, height // 240))
     return factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2
+
+
+# The build id the page's document carries, and the one its program told it.
+BUILDS = ("[document.querySelector('meta[name=zarno-build]').content, Module.zarnoProgramBuild]")
+
+
+def site_build(site):
+    """The build id (the stamp of its sources) that the site's page carries."""
+    with open(os.path.join(site, "index.html")) as f:
+        found = re.search(r'<meta name="zarno-build" content="([^"]*)">', f.read())
+    return found.group(1) if found else None
+
+
+def source_stamp():
+    """The stamp of the tree's sources, as the build writes it."""
+    done = subprocess.run(["cmake", "-DROOT=" + ROOT, "-P", os.path.join(ROOT, "web", "source_stamp.cmake")],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+    return done.stderr.decode().strip()

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/play_field.h"
 #include "game/stage_setup.h"
@@ -291,6 +292,37 @@ TEST_F(MainLoop, RunOfTheProgramThroughOneGameBackToTheTitle) {
     EXPECT_GT(screen_.time(), start + 5.0);
     EXPECT_LT(screen_.time(), start + 5.5);
     EXPECT_FALSE(keys_waiting());
+}
+
+// The page takes a new version of itself only between games: the loop tells
+// it as the title comes up and as the title leaves for a game, never while
+// one is played.
+struct BetweenGamesHeard {
+    bool on_title;
+    double at;
+};
+std::vector<BetweenGamesHeard> between_games_heard;
+void hear_between_games(bool on_title) { between_games_heard.push_back({on_title, clock_seconds()}); }
+
+TEST_F(MainLoop, BetweenGamesIsHeardAsTheTitleComesAndGoes) {
+    between_games_heard.clear();
+    screen_.type(start + 0.5, " ");     // title: play
+    screen_.type(start + 1.0, "k");     // instructions: any key
+    screen_.type(start + 3.0, "\x1b");  // play: the quit box
+    screen_.type(start + 3.5, "Y");     // leave the game
+    screen_.type(start + 5.0, "\x1b");  // title: leave the program
+    start_up(game_, false);
+    EXPECT_EQ(main_loop(game_, hear_between_games), 0);
+    ASSERT_EQ(between_games_heard.size(), 4U);
+    // The first title from the start until its space; the game from then to
+    // the Y; the second title from then until its Escape.
+    const double told[] = {start, start + 0.5, start + 3.5, start + 5.0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(between_games_heard[i].on_title, i % 2 == 0);
+        EXPECT_GE(between_games_heard[i].at, told[i]);
+        EXPECT_LT(between_games_heard[i].at, told[i] + 0.5);
+    }
 }
 
 // The key that ends the title or the instructions screen belongs to that
