@@ -49,7 +49,7 @@ class Racers:
         self.command = [self.racer]
         self.wine = args.wine
         if args.wine:
-            self.env.update(WINEPREFIX=args.wine, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+            self.env.update(WINEPREFIX=os.path.abspath(args.wine), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
             self.command = ["wine", self.racer]
         # A Wine start takes a second or so; the racers begin together after it.
         self.lead = 3.0 if args.wine else 0.3
@@ -163,15 +163,16 @@ def test_save_killed_at_any_instant(args):
     for trial in range(args.rounds):
         directory = tempfile.mkdtemp(prefix="zarno-killed-")
         try:
-            start = time.time() + racers.lead
-            proc = racers.start_loop(directory, 1, 1, 1000000, start)
-            # Killed once it has saved for a while: the first save (at start) and a random time after.
-            time.sleep(max(0.0, start - time.time()) + rng.uniform(0.05, 0.4))
+            proc = racers.start_loop(directory, 1, 1, 1000000, time.time())
+            # Killed a random time after its first save.
+            first = proc.stdout.readline()
+            time.sleep(rng.uniform(0.0, 0.3))
             proc.kill()
-            out, _ = proc.communicate(timeout=args.timeout)
-            saved = [int(line) for line in out.split()]
+            out, err = proc.communicate(timeout=args.timeout)
+            saved = [int(line) for line in (first + out).split()]
             if not saved:
-                raise Failure("trial %d: the racer saved nothing before it was killed" % trial)
+                raise Failure("trial %d: the racer saved nothing before it was killed: %s" % (
+                    trial, err.decode(errors="replace")[-300:]))
             if racers.wine:
                 subprocess.run(["wineserver", "-w"], env=racers.env, timeout=60)
             best, err = racers.load(directory)
