@@ -243,7 +243,8 @@ def test_prepared_high_score(args):
 
 
 # The fewest descriptors with which the game still opens its window here: stdin, stdout, stderr and SDL's two
-# connections to the X server, none left for hiscore.txt.
+# connections to the X server, none left for hiscore.txt (nor for Xlib's locale files, so the window has its
+# class but no title). With one more the file is read.
 DESCRIPTORS_FOR_THE_WINDOW_ALONE = 5
 
 
@@ -259,7 +260,7 @@ def test_no_descriptor_left_for_the_file(args):
                 game = Game(x, args.game, args.cells, timeout=args.timeout, files=files, stderr_path=errors.name)
                 program = game.program
                 game.program = "/bin/sh"
-                game.arguments = ["-c", 'ulimit -n %d && exec strace -f -o /tmp/i23-tr "$0"' % DESCRIPTORS_FOR_THE_WINDOW_ALONE, program]
+                game.arguments = ["-c", 'ulimit -n %d && exec "$0"' % DESCRIPTORS_FOR_THE_WINDOW_ALONE, program]
                 with game:
                     check_without_descriptors(game, errors.name, files.get("hiscore.txt"), verb)
         finally:
@@ -267,7 +268,12 @@ def test_no_descriptor_left_for_the_file(args):
 
 
 def check_without_descriptors(game, errors, kept, verb):
-    game.wait_for_window()
+    """The title, Escape, and what the game said on the way."""
+    def find():
+        game._still_running()
+        found = game.x.run(["xdotool", "search", "--onlyvisible", "--class", "^zarnow$"], check=False).stdout.split()
+        return found[0].decode() if found else None
+    game.window = wait_for("a window of the class zarnow", find, game.timeout)
     game.wait_for_screen("the title screen with the high score 1000", title_screen_problems)
     leave_from_title(game)
     with open(errors, "rb") as f:
