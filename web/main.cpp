@@ -36,10 +36,13 @@ void save_best_on_leaving() {
     if (!stored_best(best) || s.high_score > best) save_high_score(s.high_score);
 }
 
+// Of two stored copies of hiscore.txt, the one with the higher best counts.
+long long best_in(const std::string& contents) { return high_score_from_text(contents); }
+
 }  // namespace
 
 int main() {
-    use_browser_screen(save_best_on_leaving);
+    use_browser_screen(save_best_on_leaving, best_in);
     start_up(game, false);
     end_program(main_loop(game));
 }

@@ -18,7 +18,7 @@ import time
 
 from page import Browser, Failure, Server, wait_for
 from play_screen import Player, hoist_of, items_of, time_left
-from visit import letterbox, opened, start_game, stored
+from visit import letterbox, opened, put_stored, start_game, stored, stored_lasting
 from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
 from run_window_test import (HIGH_SCORE_1000, deliver_a_within_six_games, instructions_problems, quit_box_problems,
                              quit_game, reachable_letter, title_screen_problems, wait_for_stage_one)
@@ -225,7 +225,7 @@ def test_best_score_kept(args):
             page = opened(args, browser)
             page.wait_for_screen("the title screen", title_screen_problems)
             wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
-            page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+            put_stored(page, "hi-score\n 0\n")
             page.reload()
             page.wait_for_screen("the title screen with the best score 0",
                                  lambda s: title_screen_problems(s, high_score=0))
@@ -259,7 +259,7 @@ def best_of_zero(args, browser):
     page = opened(args, browser)
     page.wait_for_screen("the title screen", title_screen_problems)
     wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
-    page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+    put_stored(page, "hi-score\n 0\n")
     page.reload()
     page.wait_for_screen("the title screen with the best score 0", lambda s: title_screen_problems(s, high_score=0))
     return page
