@@ -21,9 +21,11 @@ mergeInto(LibraryManager.library, {
     },
     // What the record holds, when it is a file's text.
     text: function(value) { return typeof value === "string" ? value : null; },
-    warn: function(what) {
-      if (Module.zarnoStorageWarned) return;
-      Module.zarnoStorageWarned = true;
+    // Once for each store: "local" or "lasting".
+    warn: function(store, what) {
+      const flag = store === "local" ? "zarnoStorageWarned" : "zarnoLastingWarned";
+      if (Module[flag]) return;
+      Module[flag] = true;
       console.warn("ZARNO: " + what);
     },
     open: function() {
@@ -36,7 +38,7 @@ mergeInto(LibraryManager.library, {
       addRunDependency("zarno-lasting");
       setTimeout(go_on, 1000);
       const failed = function(e) {
-        zarnoLasting.warn("no IndexedDB (" + (e && e.name) + "): the best score is kept in localStorage alone," +
+        zarnoLasting.warn("lasting", "no IndexedDB (" + (e && e.name) + "): the best score is kept in localStorage alone," +
                           " which a browser ended soon after a save can lose");
         go_on();
       };
@@ -80,7 +82,7 @@ mergeInto(LibraryManager.library, {
           try {
             tx = db.transaction("files", "readwrite", {durability: "strict"});
           } catch (e) {
-            zarnoLasting.warn("IndexedDB refused " + name + " (" + e.name + ")");
+            zarnoLasting.warn("lasting", "IndexedDB refused " + name + " (" + e.name + ")");
             return done();
           }
           const files = tx.objectStore("files");
@@ -99,7 +101,7 @@ mergeInto(LibraryManager.library, {
             done();
           };
           tx.onabort = tx.onerror = function() {
-            zarnoLasting.warn("IndexedDB refused " + name + " (" + (tx.error && tx.error.name) + ")");
+            zarnoLasting.warn("lasting", "IndexedDB refused " + name + " (" + (tx.error && tx.error.name) + ")");
             done();
           };
         });
@@ -125,7 +127,7 @@ mergeInto(LibraryManager.library, {
       const text = window.localStorage.getItem("zarno/" + key);
       return text === null ? -1 : text.length;
     } catch (e) {
-      zarnoLasting.warn("no browser storage (" + e.name + "): playing with the best score of 1000, not kept");
+      zarnoLasting.warn("local", "no browser storage (" + e.name + "): playing with the best score of 1000, not kept");
       return -2;
     }
   },
@@ -157,7 +159,7 @@ mergeInto(LibraryManager.library, {
     try {
       window.localStorage.setItem("zarno/" + key, text);
     } catch (e) {
-      zarnoLasting.warn("the browser storage refused " + key + " (" + e.name +
+      zarnoLasting.warn("local", "the browser storage refused " + key + " (" + e.name +
                         "): the best score is kept only once there is room");
       stored = 0;
     }

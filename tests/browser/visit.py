@@ -22,7 +22,7 @@ OPEN_DB = """new Promise((done, failed) => {
     r.onerror = () => failed(String(r.error));
     r.onsuccess = () => { const db = r.result; %s };
 })"""
-PUT_LASTING = OPEN_DB % """
+PUT_LASTING_VALUE = OPEN_DB % """
     const tx = db.transaction('files', 'readwrite');
     tx.objectStore('files').put(%s, 'hiscore.txt');
     tx.oncomplete = () => { db.close(); done(0); };
@@ -37,7 +37,7 @@ def put_stored(page, text):
     """hiscore.txt put into both of the browser's stores, as a page of the
     game stores it: localStorage and IndexedDB."""
     page.evaluate("localStorage.setItem('zarno/hiscore.txt', %s)" % json.dumps(text))
-    page.evaluate(PUT_LASTING % json.dumps(text), wait=True)
+    page.evaluate(PUT_LASTING_VALUE % json.dumps(text), wait=True)
 
 
 def stored_lasting(page):
