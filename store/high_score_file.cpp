@@ -63,8 +63,8 @@ std::optional<std::int32_t> score_in(const std::filesystem::path& file) {
 // One line on stderr when the last failure was the system's (take_system_error), naming the file and the error.
 void say_why(const char* what) {
     const std::string why = take_system_error();
-    if (!why.empty()) std::fprintf(stderr, "%s could not be %s (%s): the best score is not kept\n", file_name, what,
-                                   why.c_str());
+    if (!why.empty())
+        std::fprintf(stderr, "%s could not be %s (%s): the best score is not kept\n", file_name, what, why.c_str());
 }
 
 bool is_empty_or_missing(const FileLook& look) {
@@ -76,8 +76,8 @@ class LockedSave {
 public:
     LockedSave(const std::filesystem::path& target, std::chrono::milliseconds wait) : lock_(target, wait) {
         if (lock_.state() == SaveLock::State::timed_out) {
-            std::fprintf(stderr, "%s: another copy of the game held it for %lld ms: saving all the same\n",
-                         file_name, static_cast<long long>(wait.count()));
+            std::fprintf(stderr, "%s: another copy of the game held it for %lld ms: saving all the same\n", file_name,
+                         static_cast<long long>(wait.count()));
         }
     }
     bool held() const { return lock_.state() == SaveLock::State::held; }
