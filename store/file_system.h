@@ -2,6 +2,7 @@
 // What saving hiscore.txt asks of the system the game runs on. Each system answers in a file of its own
 // (file_system_posix.cpp, file_system_windows.cpp); the rules of loading and saving above these calls are
 // the same everywhere (high_score_file.cpp, leftover_files.cpp).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +51,32 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
 // older than `stale_seconds`: one that a save cut short left behind, not one that a save under way in another run
 // of the game still writes.
 void remove_if_stale(const std::filesystem::path& temporary, std::int64_t stale_seconds);
+
+// Why the last of the calls above that failed for a reason of the system's did so, in the system's words ("Too
+// many open files"), and forgets it; empty when none did since the last ask.
+std::string take_system_error();
+
+// Held by a save from its first read of the file until its new contents are in place, so that the saves of every
+// run of the game take turns at the one file: on Linux an advisory lock on the file's directory (a lock on the file
+// itself would go with the old file at the rename), on Windows a mutex named after the file's whole path; no file
+// is made for it. Waits at most `wait` for another save to finish.
+class SaveLock {
+public:
+    enum class State {
+        held,
+        none_here,  // the system has no lock to give here (a file system without locks, no descriptor left)
+        timed_out,  // another run held it all the while
+    };
+    SaveLock(const std::filesystem::path& file, std::chrono::milliseconds wait);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    State state() const { return state_; }
+
+private:
+    State state_ = State::none_here;
+    std::intptr_t handle_ = -1;  // the directory's descriptor, or the mutex's handle
+};
 
 // Holds back whatever could cut a save short, for as long as it lives (signals, where the system has them).
 class SaveUninterrupted {

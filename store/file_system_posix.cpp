@@ -3,17 +3,30 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <thread>
+#include <utility>
 
 #include "store/file_system.h"
 
 namespace {
+
+std::string system_error;
+
+// Keeps errno's words for take_system_error; gives false, for the failure it goes with.
+bool failed_with_errno() {
+    system_error = std::strerror(errno);
+    return false;
+}
 
 // Reads the file from its first byte into `bytes`, as far as it goes or until `bytes` is full.
 bool read_at_start(int fd, std::string& bytes) {
@@ -21,7 +34,7 @@ bool read_at_start(int fd, std::string& bytes) {
     while (got < bytes.size()) {
         const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0) return failed_with_errno();
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
@@ -35,6 +48,7 @@ std::size_t write_at(int fd, std::string_view bytes, off_t offset) {
     while (done < bytes.size()) {
         const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed_with_errno();
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -65,9 +79,15 @@ void ignore_file_size_signal(struct sigaction* old) {
 
 }  // namespace
 
+std::string take_system_error() { return std::exchange(system_error, {}); }
+
 FileLook look_at_file(const std::filesystem::path& file) {
     struct stat st {};
-    if (lstat(file.c_str(), &st) != 0) return {errno == ENOENT ? FileLook::Kind::missing : FileLook::Kind::unknown};
+    if (lstat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {FileLook::Kind::missing};
+        failed_with_errno();
+        return {FileLook::Kind::unknown};
+    }
     FileLook look;
     look.kind = S_ISREG(st.st_mode) ? FileLook::Kind::plain : FileLook::Kind::other;
     look.size = static_cast<std::uint64_t>(st.st_size);
@@ -82,7 +102,10 @@ FileLook look_at_file(const std::filesystem::path& file) {
 std::optional<std::string> read_file_start(const std::filesystem::path& file, std::size_t limit) {
     // Non-blocking, so that a FIFO or a device that took the file's place since the look cannot hold the game up.
     const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        failed_with_errno();
+        return std::nullopt;
+    }
     std::string text(limit, '\0');
     struct stat st {};
     const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_at_start(fd, text);
@@ -96,7 +119,7 @@ std::optional<std::string> read_file_start(const std::filesystem::path& file, st
 bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
                       void (*halfway)()) {
     const int fd = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return failed_with_errno();
     struct stat now {};
     std::string before(bytes.size(), '\0');
     if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || static_cast<std::uint64_t>(now.st_dev) != old.device ||
@@ -128,7 +151,10 @@ Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook
     const std::string path = file.string();
     std::string temp_name = path + ".XXXXXX";
     const int fd = mkstemp(temp_name.data());
-    if (fd < 0) return Replaced::not_here;
+    if (fd < 0) {
+        failed_with_errno();
+        return Replaced::not_here;
+    }
     if (exists && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
         close(fd);
         unlink(temp_name.c_str());
@@ -136,8 +162,8 @@ Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook
     }
     bool ok = write_at(fd, bytes, 0) == bytes.size();
     ok = ok && fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) == 0;
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    ok = ok && (fsync(fd) == 0 || failed_with_errno());
+    ok = (close(fd) == 0 || failed_with_errno()) && ok;
     if (halfway) halfway();
     if (!ok) {
         unlink(temp_name.c_str());
@@ -157,6 +183,38 @@ void remove_if_stale(const std::filesystem::path& temporary, std::int64_t stale_
     if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && std::time(nullptr) - st.st_mtime > stale_seconds) {
         unlink(temporary.c_str());
     }
+}
+
+// flock has no wait with a time limit: the lock is asked for without waiting, and between asks the save sleeps, a
+// millisecond at first and at most 25.
+SaveLock::SaveLock(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+    using namespace std::chrono;
+    const std::filesystem::path directory = file.parent_path().empty() ? "." : file.parent_path();
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    handle_ = fd;
+    const steady_clock::time_point deadline = steady_clock::now() + wait;
+    milliseconds pause{1};
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            state_ = State::held;
+            return;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return;  // no locks on this file system
+        const steady_clock::time_point now = steady_clock::now();
+        if (now >= deadline) {
+            state_ = State::timed_out;
+            return;
+        }
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, milliseconds{25});
+    }
+}
+
+// Closing the descriptor lets the lock go.
+SaveLock::~SaveLock() {
+    if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
 // - Every signal that may be blocked waits (TERM, INT, HUP and the rest; a fault in the game's own code is not

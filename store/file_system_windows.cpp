@@ -1,21 +1,44 @@
 // Saving hiscore.txt on Windows. Every call takes the wide-character path, so that a folder named in any
-// script works. The fresh file is flushed to disk before ReplaceFileW puts it in the old one's place (keeping
-// the old file's attributes and security), or MoveFileExW where there is no old file; where neither can be done
-// (another program holds the file open without letting it be replaced, a folder where no file may be made) the
-// file is rewritten where it lies.
+// script works. The fresh file is flushed to disk before MoveFileExW puts it in the old one's place, write-through:
+// one rename, so that a save ended at any instant leaves either the old file or the new one (ReplaceFileW, which
+// would keep the old file's security too, takes the old file away first and the new one's name after, and a save
+// ended between the two left no hiscore.txt at all). The old file's attributes (hidden, say) go to the new one.
+// Where the move cannot be done (another program holds the file open without letting it be replaced, a folder
+// where no file may be made) the file is rewritten where it lies.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "store/file_system.h"
 
 namespace {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::string system_error;
+
+// Keeps the last error's words for take_system_error; gives false, for the failure it goes with.
+bool failed_with_last_error() {
+    const DWORD code = GetLastError();
+    char* text = nullptr;
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    system_error = length ? std::string(text, length) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!system_error.empty() && (system_error.back() == '\n' || system_error.back() == '\r' ||
+                                     system_error.back() == ' ' || system_error.back() == '.')) {
+        system_error.pop_back();
+    }
+    return false;
+}
 
 class Handle {
 public:
@@ -53,7 +76,8 @@ std::size_t write_at(HANDLE file, std::string_view bytes, std::uint64_t offset) 
         OVERLAPPED where = at_offset(offset + done);
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, &where) || written == 0) break;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, &where)) failed_with_last_error();
+        if (written == 0) break;
         done += written;
     }
     return done;
@@ -68,7 +92,7 @@ bool read_at_start(HANDLE file, std::string& bytes) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 20));
         if (!ReadFile(file, bytes.data() + got, chunk, &n, &where)) {
             if (GetLastError() == ERROR_HANDLE_EOF) break;
-            return false;
+            return failed_with_last_error();
         }
         if (n == 0) break;
         got += n;
@@ -102,13 +126,55 @@ std::uint64_t file_time_seconds(const FILETIME& t) {
     return ((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000000u;  // from 100 ns steps
 }
 
+// The mutex of saves of `file`: named after its whole path, in capitals as the file system compares names, by a
+// hash of it (a mutex's name takes no backslash past "Local\\", and no more than MAX_PATH characters).
+std::wstring save_mutex_name(const std::filesystem::path& file) {
+    std::error_code error;
+    std::wstring path = std::filesystem::absolute(file, error).wstring();
+    if (error) path = file.wstring();
+    if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const wchar_t c : path) {
+        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211u;
+    }
+    wchar_t hex[17] = {};
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+    return L"Local\\zarno-hiscore-" + std::wstring(hex);
+}
+
 }  // namespace
+
+std::string take_system_error() { return std::exchange(system_error, {}); }
+
+SaveLock::SaveLock(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, save_mutex_name(file).c_str());
+    if (!mutex) return;
+    handle_ = reinterpret_cast<std::intptr_t>(mutex);
+    // WAIT_ABANDONED: a run ended while it held the mutex (its save cut short); this one has it now.
+    switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED: state_ = State::held; break;
+        case WAIT_TIMEOUT: state_ = State::timed_out; break;
+        default: break;
+    }
+}
+
+SaveLock::~SaveLock() {
+    if (handle_ == -1) return;
+    const auto mutex = reinterpret_cast<HANDLE>(handle_);
+    if (state_ == State::held) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
 
 FileLook look_at_file(const std::filesystem::path& file) {
     // FILE_FLAG_OPEN_REPARSE_POINT: a link at the name is looked at itself, not followed.
     Handle h(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!h.ok()) return {is_missing(GetLastError()) ? FileLook::Kind::missing : FileLook::Kind::unknown};
+    if (!h.ok()) {
+        if (is_missing(GetLastError())) return {FileLook::Kind::missing};
+        failed_with_last_error();
+        return {FileLook::Kind::unknown};
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.get(), &info)) return {};
     FileLook look;
@@ -132,7 +198,11 @@ FileLook look_at_file(const std::filesystem::path& file) {
 std::optional<std::string> read_file_start(const std::filesystem::path& file, std::size_t limit) {
     Handle h(
         CreateFileW(file.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok() || GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
+    if (!h.ok()) {
+        failed_with_last_error();
+        return std::nullopt;
+    }
+    if (GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
     std::string text(limit, '\0');
     if (!read_at_start(h.get(), text)) return std::nullopt;
     return text;
@@ -142,7 +212,7 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
                       void (*halfway)()) {
     Handle h(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!h.ok()) return false;
+    if (!h.ok()) return failed_with_last_error();
     LARGE_INTEGER size{};
     std::string before(bytes.size(), '\0');
     if (!same_file(h.get(), old) || !GetFileSizeEx(h.get(), &size) || !read_at_start(h.get(), before)) return false;
@@ -161,7 +231,7 @@ bool rewrite_in_place(const std::filesystem::path& file, const FileLook& old, st
 
 Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook& old, std::string_view bytes,
                                void (*halfway)()) {
-    // Whole paths: ReplaceFileW is not given relative ones everywhere (Wine refuses them).
+    // Whole paths, as the move is given them.
     std::error_code error;
     const std::filesystem::path whole = std::filesystem::absolute(file, error);
     if (error) return Replaced::not_here;
@@ -178,35 +248,29 @@ Replaced replace_with_new_file(const std::filesystem::path& file, const FileLook
     for (int tries = 0; tries < 16 && made == INVALID_HANDLE_VALUE; ++tries) {
         temporary = temporary_name(whole, random);
         made = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (made == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Replaced::not_here;
+        if (made == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            failed_with_last_error();
+            return Replaced::not_here;
+        }
     }
     if (made == INVALID_HANDLE_VALUE) return Replaced::not_here;
     Handle h(made);
-    bool ok = write_at(h.get(), bytes, 0) == bytes.size() && FlushFileBuffers(h.get());
+    bool ok = write_at(h.get(), bytes, 0) == bytes.size() && (FlushFileBuffers(h.get()) || failed_with_last_error());
     ok = h.close() && ok;
     if (halfway) halfway();
     if (!ok) {
         DeleteFileW(temporary.c_str());
         return Replaced::failed;
     }
-    const auto move_into_place = [&] {
-        return MoveFileExW(temporary.c_str(), whole.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    };
-    bool replaced = false;
-    if (old.kind != FileLook::Kind::plain) {
-        replaced = move_into_place();
-    } else if (ReplaceFileW(whole.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                            nullptr)) {
-        replaced = true;
-    } else if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-        // The old file is gone already and the new one still has its temporary name: it must take the place,
-        // or the best would be lost.
-        replaced = move_into_place();
-        if (!replaced) return Replaced::failed;  // kept under its temporary name rather than thrown away
-    } else {
-        replaced = move_into_place();
+    if (old.kind == FileLook::Kind::plain) {
+        constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD attributes = GetFileAttributesW(whole.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept)) {
+            SetFileAttributesW(temporary.c_str(), attributes & (kept | FILE_ATTRIBUTE_ARCHIVE));
+        }
     }
-    if (!replaced) {
+    if (!MoveFileExW(temporary.c_str(), whole.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        failed_with_last_error();
         DeleteFileW(temporary.c_str());
         return Replaced::not_here;
     }

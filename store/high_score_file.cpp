@@ -1,22 +1,32 @@
 #include "store/high_score_file.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "store/file_system.h"
 #include "store/item_reader.h"
 #include "store/leftover_files.h"
 
 // The file is opened by its relative name, so it lives in the working directory. Nothing here ever reports a
-// failure: the game carries on with what it has.
+// failure to the game, which carries on with what it has; where the system would not let the file be read or
+// written (no descriptor left, the disk full), one line on stderr says so, naming the error.
 //
 // A save never lowers the best score: it reads the file first, and where the file holds a higher score than the
 // one to save (another copy of the game, playing in the same directory, set it meanwhile), the file is left as it
-// is. The game goes on showing the score it holds itself.
+// is. The game goes on showing the score it holds itself. From that read until the new file is in place the save
+// holds a lock that every save of the game takes (SaveLock), so two copies saving at once take turns and the
+// higher best stays. Where no lock can be had the save goes on without; one that another copy holds for longer
+// than a few seconds is given up, with a line on stderr, rather than waited for without end.
 //
 // A save never leaves a cut-off hiscore.txt behind: the new contents go to a fresh file next to it and take its
-// place only when they are complete and on disk. Where that cannot be done but the file itself may be written, it
+// place only when they are complete and on disk. Should a system take the old file away before the new one has
+// its name, and the save be ended between the two, the start-up finds no hiscore.txt (or an empty one) but the
+// complete fresh file, and puts its score in place. Where that cannot be done but the file itself may be written, it
 // is rewritten where it lies: in a directory this user may not write, and for a file with more than one name (a
 // new file in its place would part them) or one that belongs to another user or group (it would become ours).
 // A hiscore.txt that is a symbolic link is written through, as writing a file by its name does: the file it
@@ -50,6 +60,86 @@ std::optional<std::int32_t> score_in(const std::filesystem::path& file) {
     return high_score_from_text(*text);
 }
 
+// One line on stderr when the last failure was the system's (take_system_error), naming the file and the error.
+void say_why(const char* what) {
+    const std::string why = take_system_error();
+    if (!why.empty())
+        std::fprintf(stderr, "%s could not be %s (%s): the best score is not kept\n", file_name, what, why.c_str());
+}
+
+bool is_empty_or_missing(const FileLook& look) {
+    return look.kind == FileLook::Kind::missing || (look.kind == FileLook::Kind::plain && look.size == 0);
+}
+
+// The save's lock, waited for at most `wait`; a wait given up says so.
+class LockedSave {
+public:
+    LockedSave(const std::filesystem::path& target, std::chrono::milliseconds wait) : lock_(target, wait) {
+        if (lock_.state() == SaveLock::State::timed_out) {
+            std::fprintf(stderr, "%s: another copy of the game held it for %lld ms: saving all the same\n", file_name,
+                         static_cast<long long>(wait.count()));
+        }
+    }
+    bool held() const { return lock_.state() == SaveLock::State::held; }
+
+private:
+    SaveLock lock_;
+};
+
+// Reads, compares and writes; the caller holds the lock.
+void write_best(const std::filesystem::path& target, std::int32_t score, void (*halfway)()) {
+    take_system_error();
+    const FileLook old = look_at_file(target);
+    if (old.kind != FileLook::Kind::missing && (old.kind != FileLook::Kind::plain || !old.writable)) {
+        say_why("written");
+        return;
+    }
+    const SaveUninterrupted held;
+    if (old.kind == FileLook::Kind::plain && old.size > 0) {
+        const std::optional<std::int32_t> kept = score_in(target);
+        if (!kept) say_why("read");
+        if (!kept || *kept > score) return;
+    }
+    const std::string bytes = high_score_text(score);
+    bool saved = false;
+    if (old.kind == FileLook::Kind::plain && old.stays_in_place) {
+        saved = rewrite_in_place(target, old, bytes, halfway);
+    } else {
+        const Replaced replaced = replace_with_new_file(target, old, bytes, halfway);
+        saved = replaced == Replaced::yes;
+        if (replaced == Replaced::not_here && old.kind == FileLook::Kind::plain) {
+            saved = rewrite_in_place(target, old, bytes, halfway);
+        }
+    }
+    if (!saved) say_why("written");
+}
+
+// The highest score among the fresh files of saves that were ended before theirs took the file's place: complete
+// ones only, the very bytes a save writes, of this user's. Their names go to `found`.
+std::optional<std::int32_t> best_left_in_temporaries(const std::filesystem::path& target,
+                                                     std::vector<std::filesystem::path>& found) {
+    namespace fs = std::filesystem;
+    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string base = target.filename().string();
+    std::optional<std::int32_t> best;
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const fs::path& path = entries->path();
+        if (!is_temporary_name_of(path.filename().string(), base)) continue;
+        const FileLook look = look_at_file(path);
+        if (look.kind != FileLook::Kind::plain || look.stays_in_place) continue;
+        const std::optional<std::string> text = read_file_start(path, high_score_read_limit);
+        if (!text) continue;
+        const std::int32_t score = high_score_from_text(*text);
+        if (*text != high_score_text(score)) continue;
+        found.push_back(path);
+        if (!best || score > *best) best = score;
+    }
+    take_system_error();
+    return best;
+}
+
 }  // namespace
 
 std::string high_score_text(std::int32_t score) {
@@ -64,33 +154,35 @@ void HighScoreFile::load(std::int32_t& high_score) const {
     const std::filesystem::path target = file_behind_links();
     if (target.empty()) return;
     remove_leftover_temporaries(target);
-    const FileLook look = look_at_file(target);
-    if (look.kind == FileLook::Kind::missing || (look.kind == FileLook::Kind::plain && look.size == 0)) {
-        save(first_high_score);
-        return;
+    take_system_error();
+    if (is_empty_or_missing(look_at_file(target))) {
+        const LockedSave lock(target, lock_wait);
+        if (is_empty_or_missing(look_at_file(target))) {
+            std::vector<std::filesystem::path> temporaries;
+            high_score = best_left_in_temporaries(target, temporaries).value_or(first_high_score);
+            write_best(target, high_score, halfway);
+            // With the lock no save of another copy is under way: these are all left over, and now in the file.
+            std::error_code ignored;
+            if (lock.held() && look_at_file(target).kind == FileLook::Kind::plain) {
+                for (const std::filesystem::path& t : temporaries) std::filesystem::remove(t, ignored);
+            }
+            return;
+        }
     }
+    const FileLook look = look_at_file(target);
     // Read even when this user may not write it (read-only, say): its score counts all the same.
+    if (look.kind == FileLook::Kind::unknown) say_why("read");
     if (look.kind != FileLook::Kind::plain) return;
-    if (const std::optional<std::int32_t> score = score_in(target)) high_score = *score;
+    if (const std::optional<std::int32_t> score = score_in(target)) {
+        high_score = *score;
+    } else {
+        say_why("read");
+    }
 }
 
 void HighScoreFile::save(std::int32_t score) const {
     const std::filesystem::path target = file_behind_links();
     if (target.empty()) return;
-    const FileLook old = look_at_file(target);
-    if (old.kind != FileLook::Kind::missing && (old.kind != FileLook::Kind::plain || !old.writable)) return;
-
-    const SaveUninterrupted held;
-    if (old.kind == FileLook::Kind::plain && old.size > 0) {
-        const std::optional<std::int32_t> kept = score_in(target);
-        if (!kept || *kept > score) return;
-    }
-    const std::string bytes = high_score_text(score);
-    if (old.kind == FileLook::Kind::plain && old.stays_in_place) {
-        rewrite_in_place(target, old, bytes, halfway);
-        return;
-    }
-    if (replace_with_new_file(target, old, bytes, halfway) == Replaced::not_here && old.kind == FileLook::Kind::plain) {
-        rewrite_in_place(target, old, bytes, halfway);
-    }
+    const LockedSave lock(target, lock_wait);
+    write_best(target, score, halfway);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,9 +12,11 @@ void save_high_score(std::int32_t score);
 std::string high_score_text(std::int32_t score);
 
 // The same load and save, given a step of the caller's that every save runs halfway: once the new contents are
-// written and before they count. The functions above are these with no step.
+// written and before they count, and how long a save waits for another run's save to end. The functions above are
+// these with no step and the wait of a few seconds.
 struct HighScoreFile {
     void (*halfway)() = nullptr;
+    std::chrono::milliseconds lock_wait{3000};
     void load(std::int32_t& high_score) const;
     void save(std::int32_t score) const;
 };

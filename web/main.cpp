@@ -1,12 +1,14 @@
 // The game in a web page: the same program as zarno and zarnow, on the
 // browser's screen.
 #include <cstdint>
+#include <string>
 
 #include "build_id.h"
 #include "game/main_loop.h"
 #include "screen/browser/browser_screen.h"
 #include "screen/screen.h"
 #include "store/high_score_file.h"
+#include "store/item_reader.h"
 
 namespace {
 
@@ -24,11 +26,14 @@ void save_best_on_leaving() {
     if (s.high_score > best) save_high_score(s.high_score);
 }
 
+// Of two stored copies of hiscore.txt, the one with the higher best counts.
+long long best_in(const std::string& contents) { return high_score_from_text(contents); }
+
 }  // namespace
 
 int main() {
     tell_page_build(ZARNO_BUILD_ID);
-    use_browser_screen(save_best_on_leaving);
+    use_browser_screen(save_best_on_leaving, best_in);
     start_up(game, false);
     end_program(main_loop(game, tell_page_between_games));
 }

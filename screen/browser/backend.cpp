@@ -287,11 +287,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zarno_gamepad_gone(int pad) {
 void tell_page_build(const char* build_id) { zarno_program_build(build_id); }
 void tell_page_between_games(bool between) { zarno_between_games(between); }
 
-void use_browser_screen(void (*on_leaving)()) {
+void use_browser_screen(void (*on_leaving)(), long long (*rank)(const std::string& contents)) {
     // emscripten's C library starts with a umask that lets nobody read a new
     // file (0777); the page's files get the usual one of a desktop.
     umask(022);
     keep_on_leaving = on_leaving;
+    kept_files().rank_by(rank);
     kept_files().restore();
     page = std::make_unique<BrowserBackend>();
     page->host();

@@ -1,5 +1,6 @@
 #include "screen/browser/storage.h"
 
+#include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -7,11 +8,25 @@
 
 namespace {
 
-// The browser's storage, in storage.js.
+// The browser's storage, in storage.js: `where` 0 is localStorage, 1 the
+// copy in IndexedDB.
 extern "C" {
-int zarno_stored_length(const char* name);
-void zarno_read_stored(const char* name, char* out);
-int zarno_store(const char* name, const char* bytes, int length);  // 1 when stored, 0 when refused
+int zarno_stored_length(const char* name, int where);
+void zarno_read_stored(const char* name, int where, char* out);
+// 1 when localStorage took it, 0 when it refused. IndexedDB takes it
+// afterwards, unless it holds a copy ranked higher by then.
+int zarno_store(const char* name, const char* bytes, int length, double rank);
+}
+
+long long (*page_rank)(const std::string&) = nullptr;
+std::string rank_room;
+
+std::optional<std::string> stored(const std::string& name, int where) {
+    const int length = zarno_stored_length(name.c_str(), where);
+    if (length < 0) return std::nullopt;
+    std::string contents(static_cast<std::size_t>(length), '\0');
+    zarno_read_stored(name.c_str(), where, contents.data());
+    return contents;
 }
 
 // Plain stdio: the streams library would add a third to the page's size.
@@ -34,21 +49,43 @@ void write_file(const std::string& name, const std::string& contents) {
 
 }  // namespace
 
+// Where storage.js puts a stored copy for the program to rank (IndexedDB's,
+// read under its lock), and its rank.
+extern "C" EMSCRIPTEN_KEEPALIVE char* zarno_rank_room(int length) {
+    rank_room.assign(static_cast<std::size_t>(length), '\0');
+    return rank_room.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double zarno_rank_in_room() {
+    return page_rank ? static_cast<double>(page_rank(rank_room)) : 0;
+}
+
+void BrowserFiles::rank_by(long long (*rank)(const std::string& contents)) {
+    rank_ = rank;
+    page_rank = rank;
+}
+
 BrowserFiles::BrowserFiles(std::vector<std::string> names) {
     for (std::string& name : names) files_.push_back({std::move(name), {}, false, {}});
 }
 
 void BrowserFiles::restore() {
     for (Kept& file : files_) {
-        const int length = zarno_stored_length(file.name.c_str());
-        if (length < 0) continue;
-        std::string contents(static_cast<std::size_t>(length), '\0');
-        zarno_read_stored(file.name.c_str(), contents.data());
+        const std::optional<std::string> local = stored(file.name, 0), lasting = stored(file.name, 1);
+        if (!local && !lasting) continue;
+        const bool take_lasting = lasting && (!local || (rank_ && rank_(*lasting) > rank_(*local)));
+        std::string contents = take_lasting ? *lasting : *local;
+        if (local != lasting) {
+            zarno_store(file.name.c_str(), contents.data(), static_cast<int>(contents.size()), rank(contents));
+        }
         write_file(file.name, contents);
         file.contents = std::move(contents);
         file.present = true;
         file.stamp = stamp_of(file.name);
     }
+}
+
+double BrowserFiles::rank(const std::string& contents) const {
+    return rank_ ? static_cast<double>(rank_(contents)) : 0;
 }
 
 // What a save changes: it puts a new file in place of the old one.
@@ -66,7 +103,7 @@ void BrowserFiles::write_through() {
         file.stamp = stamp;
         std::optional<std::string> now = read_file(file.name);
         if (!now || (file.present && *now == file.contents)) continue;
-        if (!zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()))) {
+        if (!zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()), rank(*now))) {
             file.stamp = {};  // not stored: the next look tries again
             continue;
         }
@@ -78,13 +115,10 @@ void BrowserFiles::write_through() {
 void BrowserFiles::catch_up() {
     for (Kept& file : files_) {
         if (stamp_of(file.name) != file.stamp) continue;  // changed here, not yet stored
-        const int length = zarno_stored_length(file.name.c_str());
-        if (length < 0) continue;
-        std::string contents(static_cast<std::size_t>(length), '\0');
-        zarno_read_stored(file.name.c_str(), contents.data());
-        if (file.present && contents == file.contents) continue;
-        write_file(file.name, contents);
-        file.contents = std::move(contents);
+        std::optional<std::string> contents = stored(file.name, 0);
+        if (!contents || (file.present && *contents == file.contents)) continue;
+        write_file(file.name, *contents);
+        file.contents = std::move(*contents);
         file.present = true;
         file.stamp = stamp_of(file.name);
     }

@@ -1,9 +1,16 @@
-// Files of the working directory kept in the browser's localStorage: put
-// back at start-up, written through when they change, and brought up to
-// date when another page of the game (another tab) stored them since. A
-// write the storage refused (no room) is tried again at the next look.
-// Without storage (private browsing) the game goes on with what it has and
-// the console says so once.
+// Files of the working directory kept in the browser's storage: put back at
+// start-up, written through when they change, and brought up to date when
+// another page of the game (another tab) stored them since. A write the
+// storage refused (no room) is tried again at the next look. Without
+// storage (private browsing) the game goes on with what it has and the
+// console says so once.
+//
+// Each file is kept twice. localStorage is where the pages already out there
+// keep it, and where another tab's save shows at once; but the browser puts
+// it on disk only some seconds later, and a browser ended before that loses
+// it. IndexedDB has it on disk once its write has completed (storage.js).
+// The start takes whichever of the two copies ranks higher (for hiscore.txt,
+// the higher best) and puts it in both.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +20,9 @@
 class BrowserFiles {
 public:
     explicit BrowserFiles(std::vector<std::string> names);
+    // Which of two copies counts: the one ranked higher; without a rank,
+    // localStorage's where it has one.
+    void rank_by(long long (*rank)(const std::string& contents));
     // Writes each kept file into the working directory.
     void restore();
     // Stores each file whose contents changed since the last look.
@@ -32,6 +42,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stamp_of(const std::string& name);
+    double rank(const std::string& contents) const;
     struct Kept {
         std::string name;
         std::string contents;  // as last stored, or read from the storage
@@ -39,4 +50,5 @@ private:
         Stamp stamp;           // of the file when last looked at
     };
     std::vector<Kept> files_;
+    long long (*rank_)(const std::string&) = nullptr;
 };

@@ -13,7 +13,7 @@ from page import Browser, Failure, PageControls, Server, Touch, wait_for
 from play_screen import Player, delivery_plan, items_of, time_left
 from run_window_test import (deliver_a_within_six_games, instructions_problems, quit_box_problems, quit_game,
                              title_screen_problems, wait_for_stage_one)
-from visit import letterbox, opened, start_game, stored
+from visit import letterbox, opened, put_stored, start_game, stored
 from page_messages import ended_page_problems
 
 CLOCK = "(performance.timeOrigin + performance.now()) / 1000"  # the page's clock, as the game reads it
@@ -340,7 +340,7 @@ NEW_BEST = b"hi-score\r\n 10\r\n"
 def new_best_in_play(args, page):
     """With a stored best of 0, A delivered: the best in memory is 10 and
     the game goes on, nothing saved yet."""
-    page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\r\\n 0\\r\\n')")
+    put_stored(page, "hi-score\r\n 0\r\n")
     page.reload()
     page.wait_for_screen("the title with the best score 0", lambda s: title_screen_problems(s, high_score=0))
     player = Player(page, args.timeout)

@@ -10,15 +10,18 @@ cells. The checks of the screens are the window tests' own. Exit code 0 when
 it passes; on failure the reason, with the last decoded screen, on stderr.
 """
 
+import json
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import time
 
 from page import Browser, Failure, Server, wait_for
 from play_screen import Player, hoist_of, items_of, time_left
-from visit import letterbox, opened, site_build, source_stamp, start_game, stored
+from visit import (PUT_LASTING_VALUE, letterbox, opened, put_stored, site_build, source_stamp, start_game, stored,
+                   stored_lasting)
 from app_tests import *  # noqa: F401,F403 (the page as an app: touch, offline, leaving, pixel ratios...)
 from touch_sizes import *  # noqa: F401,F403 (every phone and tablet, upright and on its side)
 from page_messages import *  # noqa: F401,F403 (favicons, loading, cannot run, names)
@@ -229,7 +232,7 @@ def test_best_score_kept(args):
             page = opened(args, browser)
             page.wait_for_screen("the title screen", title_screen_problems)
             wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
-            page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+            put_stored(page, "hi-score\n 0\n")
             page.reload()
             page.wait_for_screen("the title screen with the best score 0",
                                  lambda s: title_screen_problems(s, high_score=0))
@@ -257,13 +260,71 @@ def test_best_score_kept(args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def test_best_kept_when_the_browser_is_killed(args):
+    """A new best saved, and a second later every process of the browser
+    killed (a phone ending it in the background, a laptop losing power),
+    long before it would have put localStorage on disk: a new browser on the
+    same profile shows the best, and has it in localStorage again."""
+    profile = tempfile.mkdtemp(prefix="zarno-profile-")
+    want = b"hi-score\r\n 10\r\n"
+    try:
+        with Browser(profile=profile) as browser:
+            page = best_of_zero(args, browser)
+            games = deliver_a_within_six_games(page, Player(page, args.timeout))
+            quit_game(page, score=10, high_score=10)
+            wait_for("the new best stored", lambda: stored(page) == want, args.timeout)
+            time.sleep(1)
+            pids = browser.pids()
+            for pid in pids:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        with Browser(profile=profile) as browser:
+            page = opened(args, browser)
+            page.wait_for_screen("the title of the next browser with the best score 10",
+                                 lambda s: title_screen_problems(s, high_score=10))
+            wait_for("the best back in localStorage", lambda: stored(page) == want, args.timeout)
+            print("delivered A in game %d, %d processes killed a second after the save; the next browser shows 10"
+                  % (games, len(pids)))
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def test_two_pages_a_best_between(args):
+    """Two tabs: the first started on the best 0; the second stores 5 (a best
+    between the first tab's old one and its next); the first tab then
+    delivers A. Its 10 is stored in both stores, and a new visit shows it:
+    the first tab took in the second's 5 before its save, and its save
+    then put 10 over it."""
+    want = b"hi-score\r\n 10\r\n"
+    with Browser() as browser:
+        first = best_of_zero(args, browser)
+        second = browser.new_page(args.cells)
+        second.open(args.url)
+        second.wait_for_screen("the second tab's title with the best score 0",
+                               lambda s: title_screen_problems(s, high_score=0))
+        put_stored(second, "hi-score\r\n 5\r\n")
+        first.to_front()
+        games = deliver_a_within_six_games(first, Player(first, args.timeout))
+        quit_game(first, score=10, high_score=10)
+        time.sleep(2)  # the stores of a second and more: each pause may store a save
+        if stored(first) != want or stored_lasting(first) != want:
+            raise Failure("after the first tab's 10 localStorage holds %r, IndexedDB %r" % (
+                stored(first), stored_lasting(first)))
+        first.reload()
+        first.wait_for_screen("the title of a new visit with the best score 10",
+                              lambda s: title_screen_problems(s, high_score=10))
+        print("the first tab's 10 stored over the second tab's 5 (A delivered in game %d)" % games)
+
+
 def best_of_zero(args, browser):
     """A page whose storage holds hiscore.txt with the best score 0 (lines
     ended by LF alone), its title showing it."""
     page = opened(args, browser)
     page.wait_for_screen("the title screen", title_screen_problems)
     wait_for("hiscore.txt stored", lambda: stored(page) == HIGH_SCORE_1000, args.timeout)
-    page.evaluate("localStorage.setItem('zarno/hiscore.txt', 'hi-score\\n 0\\n')")
+    put_stored(page, "hi-score\n 0\n")
     page.reload()
     page.wait_for_screen("the title screen with the best score 0", lambda s: title_screen_problems(s, high_score=0))
     return page
@@ -387,6 +448,51 @@ def test_storage_unavailable(args):
         if len(said) != 1:
             raise Failure("the console said %s, not one word about the storage" % page.console)
         print("console: %s" % said[0])
+
+
+BLOCKED_DB = ("Object.defineProperty(window, 'indexedDB', {get() {"
+              " throw new DOMException('storage is off', 'SecurityError'); }});")
+FAILING_DB = ("indexedDB.open = function() { const r = {}; setTimeout(() => {"
+              " r.error = new DOMException('no room', 'QuotaExceededError'); r.onerror && r.onerror(); }, 0);"
+              " return r; };")
+NO_STORAGE = ("Object.defineProperty(window, 'localStorage', {get() {"
+              " throw new DOMException('storage is off', 'SecurityError'); }});")
+
+
+def test_storage_blocked_or_holding_garbage(args):
+    """IndexedDB blocked, failing, both stores blocked, or holding what no
+    save of the game wrote: the game starts with the best it can read and
+    plays; each blocked store is said once on the console."""
+    garbage = "\u00ff\u0000garbage, \"and\" more"
+    cases = [  # what, script before the page, stored (localStorage, IndexedDB), title's best, console lines
+        ("IndexedDB blocked", BLOCKED_DB, None, 1000, 1),
+        ("IndexedDB failing", FAILING_DB, None, 1000, 1),
+        ("both stores blocked", BLOCKED_DB + NO_STORAGE, None, 1000, 2),
+        ("garbage in both", None, (garbage, {"not": "text"}), 0, 0),
+        ("garbage in IndexedDB alone", None, ("hi-score\r\n 7\r\n", "hi-score\r\n&Hzz"), 7, 0),
+    ]
+    for what, script, held, high_score, said in cases:
+        with Browser() as browser:
+            page = browser.page(args.cells)
+            if script:
+                page.before_load(script)
+            page.open(args.url)
+            page.wait_for_screen("the title screen (%s)" % what, title_screen_problems)
+            if held:
+                local, lasting = held
+                page.evaluate("localStorage.setItem('zarno/hiscore.txt', %s)" % json.dumps(local))
+                page.evaluate(PUT_LASTING_VALUE % json.dumps(lasting), wait=True)
+                page.reload()
+                page.wait_for_screen("the title with the best score %d (%s)" % (high_score, what),
+                                     lambda s: title_screen_problems(s, high_score=high_score))
+            start_game(page, first=True)
+            wait_for_stage_one_at(page, high_score)
+            quit_game(page, high_score=high_score)
+            page.pump()
+            lines = [text for kind, text in page.console if "ZARNO" in text]
+            if len(lines) != said:
+                raise Failure("%s: the console said %s, not %d lines" % (what, lines, said))
+            print("%s: played; console %s" % (what, lines))
 
 
 def add_arguments(parser):

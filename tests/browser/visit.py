@@ -1,6 +1,7 @@
 """What the browser tests do again and again: open the page, start a game,
 read the stored best, and know where the picture goes."""
 
+import json
 import os
 import re
 import subprocess
@@ -15,6 +16,37 @@ STORED = "localStorage.getItem('zarno/hiscore.txt')"
 def stored(page):
     """hiscore.txt as the browser keeps it, as bytes, or None."""
     text = page.evaluate(STORED)
+    return None if text is None else text.encode("latin-1")
+
+
+# The page's database: the file's text in the store "files" under its name.
+OPEN_DB = """new Promise((done, failed) => {
+    const r = indexedDB.open('zarno', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('files');
+    r.onerror = () => failed(String(r.error));
+    r.onsuccess = () => { const db = r.result; %s };
+})"""
+PUT_LASTING_VALUE = OPEN_DB % """
+    const tx = db.transaction('files', 'readwrite');
+    tx.objectStore('files').put(%s, 'hiscore.txt');
+    tx.oncomplete = () => { db.close(); done(0); };
+    tx.onerror = tx.onabort = () => failed(String(tx.error));"""
+GET_LASTING = OPEN_DB % """
+    const got = db.transaction('files', 'readonly').objectStore('files').get('hiscore.txt');
+    got.onsuccess = () => { db.close(); done(got.result === undefined ? null : got.result); };
+    got.onerror = () => failed(String(got.error));"""
+
+
+def put_stored(page, text):
+    """hiscore.txt put into both of the browser's stores, as a page of the
+    game stores it: localStorage and IndexedDB."""
+    page.evaluate("localStorage.setItem('zarno/hiscore.txt', %s)" % json.dumps(text))
+    page.evaluate(PUT_LASTING_VALUE % json.dumps(text), wait=True)
+
+
+def stored_lasting(page):
+    """hiscore.txt as the page's IndexedDB holds it, as bytes, or None."""
+    text = page.evaluate(GET_LASTING, wait=True)
     return None if text is None else text.encode("latin-1")
 
 

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "store/file_system.h"
 #include "store/high_score_file.h"
 #include "tests/working_directory.h"
 
@@ -148,6 +151,84 @@ TEST_F(HighScoreRules, TheStartRemovesOldTemporaryFiles) {
     EXPECT_EQ(high_score, 300);
     for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(l.name), !l.removed) << l.name;
     EXPECT_EQ(contents("hiscore.txt"), "hi-score\r\n 300\r\n");
+}
+
+// A save ended after its fresh file was complete but before that took the file's place, on a system whose replace
+// takes the old file away first: the start finds no hiscore.txt, or an empty one, and puts the fresh file's score
+// there instead of 1000. Only a whole file counts, the very bytes a save writes; a part of one stays until it is
+// old (the rule above), and a hiscore.txt that holds a score keeps it.
+TEST_F(HighScoreRules, TheStartTakesTheBestOfACompleteFreshFile) {
+    struct Case {
+        const char* what;
+        const char* file;  // nullptr: none
+        std::vector<std::pair<const char*, const char*>> fresh;
+        std::int32_t loaded;
+        std::vector<std::string> left;
+    };
+    const std::string t1 = "hiscore.txt.a1B2c3", t2 = "hiscore.txt.Zz9Yy8";
+    const std::vector<Case> cases = {
+        {"no file, a complete fresh one", nullptr, {{t1.c_str(), "hi-score\r\n 4321\r\n"}}, 4321, {"hiscore.txt"}},
+        {"an empty file, a complete fresh one", "", {{t1.c_str(), "hi-score\r\n-12\r\n"}}, -12, {"hiscore.txt"}},
+        {"no file, two complete fresh ones",
+         nullptr,
+         {{t1.c_str(), "hi-score\r\n 50\r\n"}, {t2.c_str(), "hi-score\r\n 70\r\n"}},
+         70,
+         {"hiscore.txt"}},
+        {"no file, a part of a fresh one", nullptr, {{t1.c_str(), "hi-score\r\n 43"}}, 1000, {"hiscore.txt", t1}},
+        {"no file, one not in the game's own form",
+         nullptr,
+         {{t1.c_str(), "hi-score\n 4321\n"}},
+         1000,
+         {"hiscore.txt", t1}},
+        {"a file with its score, a complete fresh one",
+         "hi-score\r\n 300\r\n",
+         {{t1.c_str(), "hi-score\r\n 700\r\n"}},
+         300,
+         {"hiscore.txt", t1}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : names_here()) fs::remove(name);
+        if (c.file) put("hiscore.txt", c.file);
+        for (const auto& [name, bytes] : c.fresh) put(name, bytes);
+        std::int32_t high_score = -1;
+        load_high_score(high_score);
+        EXPECT_EQ(high_score, c.loaded) << c.what;
+        EXPECT_EQ(contents("hiscore.txt"), c.file && *c.file ? std::string(c.file) : high_score_text(c.loaded))
+            << c.what;
+        EXPECT_EQ(names_here(), c.left) << c.what;
+    }
+}
+
+// Saves of two copies of the game take turns: one waits while the other holds the lock, and a lock held longer
+// than the save's wait is given up with one line on stderr, the save going on.
+TEST_F(HighScoreRules, ASaveWaitsItsTurnButNotWithoutEnd) {
+    put("hiscore.txt", "hi-score\r\n 100\r\n");
+    {
+        auto holder = std::make_unique<SaveLock>("hiscore.txt", std::chrono::milliseconds(1000));
+        ASSERT_EQ(holder->state(), SaveLock::State::held);
+        ::testing::internal::CaptureStderr();
+        std::thread saver([] { HighScoreFile{nullptr, std::chrono::milliseconds(20000)}.save(200); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(contents("hiscore.txt"), "hi-score\r\n 100\r\n") << "saved while another held the lock";
+        holder.reset();
+        saver.join();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(contents("hiscore.txt"), "hi-score\r\n 200\r\n");
+    }
+    {
+        const SaveLock holder("hiscore.txt", std::chrono::milliseconds(1000));
+        ASSERT_EQ(holder.state(), SaveLock::State::held);
+        ::testing::internal::CaptureStderr();
+        std::thread saver([] { HighScoreFile{nullptr, std::chrono::milliseconds(100)}.save(300); });
+        saver.join();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(contents("hiscore.txt"), "hi-score\r\n 300\r\n");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("hiscore.txt"), std::string::npos) << said;
+    }
+    const SaveLock again("hiscore.txt", std::chrono::milliseconds(0));
+    EXPECT_EQ(again.state(), SaveLock::State::held) << "a save kept the lock";
+    EXPECT_EQ(names_here(), std::vector<std::string>{"hiscore.txt"});
 }
 
 // A working directory named in another script (a user folder in Cyrillic, say).

@@ -243,6 +243,50 @@ def test_prepared_high_score(args):
             raise Failure("hiscore.txt changed to %r" % game.file("hiscore.txt"))
 
 
+# The fewest descriptors with which the game still opens its window here: stdin, stdout, stderr and SDL's two
+# connections to the X server, none left for hiscore.txt (nor for Xlib's locale files, so the window has its
+# class but no title). With one more the file is read.
+DESCRIPTORS_FOR_THE_WINDOW_ALONE = 5
+
+
+def test_no_descriptor_left_for_the_file(args):
+    """Under ulimit -n 5 the game plays, but hiscore.txt can be neither read
+    nor written: one line on stderr names the file and the error, and the
+    title shows 1000. A file there is left as it was; none is made."""
+    for files, verb in (({"hiscore.txt": PREPARED_HIGH_SCORE}, "read"), ({}, "written")):
+        errors = tempfile.NamedTemporaryFile(prefix="zarno-stderr-", delete=False)
+        errors.close()
+        try:
+            with Xvfb() as x:
+                game = Game(x, args.game, args.cells, timeout=args.timeout, files=files, stderr_path=errors.name)
+                program = game.program
+                game.program = "/bin/sh"
+                game.arguments = ["-c", 'ulimit -n %d && exec "$0"' % DESCRIPTORS_FOR_THE_WINDOW_ALONE, program]
+                with game:
+                    check_without_descriptors(game, errors.name, files.get("hiscore.txt"), verb)
+        finally:
+            os.unlink(errors.name)
+
+
+def check_without_descriptors(game, errors, kept, verb):
+    """The title, Escape, and what the game said on the way."""
+    def find():
+        game._still_running()
+        found = game.x.run(["xdotool", "search", "--onlyvisible", "--class", "^zarnow$"], check=False).stdout.split()
+        return found[0].decode() if found else None
+    game.window = wait_for("a window of the class zarnow", find, game.timeout)
+    game.wait_for_screen("the title screen with the high score 1000", title_screen_problems)
+    leave_from_title(game)
+    with open(errors, "rb") as f:
+        said = f.read().decode(errors="replace")
+    want = "hiscore.txt could not be %s (Too many open files)" % verb
+    if len(said.splitlines()) != 1 or want not in said:
+        raise Failure("stderr says %r, not one line with %r" % (said, want))
+    if game.file("hiscore.txt") != kept:
+        raise Failure("hiscore.txt holds %r, not %r" % (game.file("hiscore.txt"), kept))
+    print("under ulimit -n %d: %s" % (DESCRIPTORS_FOR_THE_WINDOW_ALONE, said.strip()))
+
+
 def test_stage_one(args):
     """Space, the instructions, Return: stage 1 with its backdrop, A, B and
     C, the hoist at the top left and the clock running down; a truck drives
