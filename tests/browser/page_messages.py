@@ -128,11 +128,13 @@ def damaged(site, name):
         f.write(bytes(data))
 
 
-# How the game can fail to start: the browser's or the site's fault.
+# How the game can fail to start: the browser's or the site's fault, and how
+# many times the page loads before it says so: a site's fault is given one
+# more load from the network, which nothing can do for a browser's.
 CANNOT_START = [
-    ("a browser without WebAssembly", lambda site: None, "delete window.WebAssembly;"),
-    ("a damaged index.wasm", lambda site: damaged(site, "index.wasm"), ""),
-    ("index.js missing", lambda site: os.unlink(os.path.join(site, "index.js")), ""),
+    ("a browser without WebAssembly", lambda site: None, "delete window.WebAssembly;", 1),
+    ("a damaged index.wasm", lambda site: damaged(site, "index.wasm"), "", 2),
+    ("index.js missing", lambda site: os.unlink(os.path.join(site, "index.js")), "", 2),
 ]
 
 
@@ -140,8 +142,8 @@ def test_cannot_run(args):
     """Where WebAssembly is missing, index.wasm is damaged or index.js is
     missing, a touch phone's page says in a plain sentence that the game
     cannot run in this browser, with no picture and no controls, and goes
-    on saying it (no reload)."""
-    for how, spoil, script in CANNOT_START:
+    on saying it (no reload after the one that tries the network again)."""
+    for how, spoil, script, loads in CANNOT_START:
         folder = tempfile.mkdtemp(prefix="zarno-site-")
         site = os.path.join(folder, "site")
         try:
@@ -159,7 +161,7 @@ def test_cannot_run(args):
                 message = page.evaluate(MESSAGE)
                 if not said or (message or {}).get("text") != CANNOT_RUN:
                     raise Failure("%s: a moment later the page says %r" % (how, message))
-                if page.evaluate(SHOWN_CONTROLS) or page.evaluate("sessionStorage.getItem('loads')") != "1":
+                if page.evaluate(SHOWN_CONTROLS) or page.evaluate("sessionStorage.getItem('loads')") != str(loads):
                     raise Failure("%s: %d controls shown, loaded %s times" % (
                         how, page.evaluate(SHOWN_CONTROLS), page.evaluate("sessionStorage.getItem('loads')")))
                 lit_inside_only(page, message["box"], how)
