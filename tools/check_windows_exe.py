@@ -38,6 +38,8 @@ WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"  # the supportedOS Id of W
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
 SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+# The values of dpiAwareness Windows knows; in a list it takes the first of these and passes over others.
+DPI_AWARENESSES = {"unaware", "system", "permonitor", "permonitorv2", "unawaregdiscaled"}
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 
 
@@ -97,6 +99,12 @@ def resource_entries(data):
     return entries
 
 
+def first_awareness_known(text):
+    """The dpiAwareness that Windows takes from a list: the first value it knows."""
+    values = [v.strip().lower() for v in text.split(",")]
+    return next((v for v in values if v in DPI_AWARENESSES), None)
+
+
 def manifest_problems(text):
     """What keeps an application manifest from declaring per-monitor DPI
     awareness (version 2, and true/pm for older Windows) and Windows 10/11."""
@@ -106,7 +114,7 @@ def manifest_problems(text):
         return ["its manifest is no XML: %s" % error]
     problems = []
     awareness = [e.text or "" for e in root.iter(SETTINGS_2016 + "dpiAwareness")]
-    if not any("permonitorv2" in [v.strip().lower() for v in a.split(",")] for a in awareness):
+    if not any(first_awareness_known(a) == "permonitorv2" for a in awareness):
         problems.append("its manifest declares no dpiAwareness PerMonitorV2 (found %s)" % awareness)
     aware = [(e.text or "").strip().lower() for e in root.iter(SETTINGS_2005 + "dpiAware")]
     if "true/pm" not in aware:

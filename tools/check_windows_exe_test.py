@@ -19,6 +19,10 @@ CASES = [
     (">PerMonitorV2<", ">PerMonitor<", "PerMonitorV2"),
     (">PerMonitorV2<", ">System<", "PerMonitorV2"),
     (">PerMonitorV2<", ">PerMonitorV2, PerMonitor<", None),  # a list, the best first, as Windows reads it
+    # Windows takes the first value it knows: PerMonitorV2 after another is never reached.
+    (">PerMonitorV2<", ">PerMonitor, PerMonitorV2<", "PerMonitorV2"),
+    (">PerMonitorV2<", ">system,PerMonitorV2<", "PerMonitorV2"),
+    (">PerMonitorV2<", ">SomethingNew, PerMonitorV2<", None),  # one it does not know is passed over
     ("SMI/2016/WindowsSettings", "SMI/2099/WindowsSettings", "PerMonitorV2"),  # the wrong namespace
     (">true/pm<", ">true<", "true/pm"),
     ("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{8e0f7a12-0000-4fe8-b9a5-48fd50a15a9a}", "supportedOS"),

@@ -36,14 +36,17 @@ ZARNO_JOBS="$jobs" sh tools/windows.sh test build/test-g++/zarno_screen_cells
 sh tools/static_checks.sh build/test-clang++
 sh tools/check_packager_build.sh build/packager
 sh tools/check_debian_build.sh build/debian
-# --- Fuzzing: the high-score reader under libFuzzer (clang), a bounded run -------------------------------
-# New inputs go to the build's own corpus; the committed seeds in tests/fuzz/corpus are only read.
+# --- Fuzzing: the high-score reader and the desktop's settings under libFuzzer (clang), bounded runs ------
+# New inputs go to the build's own corpora; the seeds committed in tests/fuzz/ are only read.
 fuzz_dir="build/fuzz-clang++"  # the preset fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 mkdir -p "$fuzz_dir/corpus" "$fuzz_dir/tmp"
 TMPDIR="$PWD/$fuzz_dir/tmp" "$fuzz_dir/tests/fuzz/high_score_fuzz" -max_total_time=30 -max_len=8192 \
   -print_final_stats=1 -artifact_prefix="$fuzz_dir/" "$fuzz_dir/corpus" tests/fuzz/corpus
+mkdir -p "$fuzz_dir/desktop_scale_corpus"
+"$fuzz_dir/tests/fuzz/desktop_scale_fuzz" -max_total_time=15 -max_len=4096 -print_final_stats=1 \
+  -artifact_prefix="$fuzz_dir/" "$fuzz_dir/desktop_scale_corpus" tests/fuzz/desktop_scale_corpus
 # --- end of fuzzing ---------------------------------------------------------------------------------------
 
 # Under the sanitizers: everything but the suites labelled window (a real

@@ -822,6 +822,7 @@ SCALED_DESKTOPS = {
     "xsettings_2": ({}, "", {FACTOR: 2}, 2),
     "xsettings_before_xft_dpi": ({}, "Xft.dpi: 96", {FACTOR: 3}, 3),
     "garbage_gdk_scale_passed_over": ({"GDK_SCALE": "1e9"}, "Xft.dpi: 192", None, 2),
+    "garbage_xsettings_passed_over": ({}, "Xft.dpi: 192", {FACTOR: 0}, 2),
     "garbage_everywhere": ({"GDK_SCALE": "0"}, "Xft.dpi: -96", {FACTOR: 1000000000}, 1),
     "garbage_text": ({"GDK_SCALE": "two"}, "Xft.dpi: lots", {FACTOR: -2}, 1),
     "capped_by_screen": ({}, "Xft.dpi: 288", None, 2, (800, 600)),
