@@ -152,12 +152,18 @@ class Xvfb:
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
         finally:
             os.close(write_end)
-        number = self._read_display_number(read_end)
-        self.display = ("127.0.0.1:" if self.tcp else ":") + number
-        wait_for("display %s to answer" % self.display,
-                 lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
-        if self.window_manager:
-            self._start_window_manager()
+        try:
+            number = self._read_display_number(read_end)
+            self.display = ("127.0.0.1:" if self.tcp else ":") + number
+            wait_for("display %s to answer" % self.display,
+                     lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
+            if self.window_manager:
+                self._start_window_manager()
+        except BaseException:
+            # No context to end them: a server (and window manager) that did
+            # not start go now.
+            self.__exit__()
+            raise
         return self
 
     # Each window manager's command and the root window properties it has
