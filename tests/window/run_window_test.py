@@ -19,7 +19,7 @@ import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, free_path, hoist_of,
                          items_of, letter_colour, time_left)
-from xsession import Failure, Game, Pixels, Xvfb, run_test_script, wait_for
+from xsession import Failure, Game, Load, Pixels, Xvfb, cost_over, run_test_script, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -114,12 +114,20 @@ def start_game(game, first):
 
 
 def quit_game(game, score=0, high_score=1000):
-    """Escape, then Y in the quit box: back to the title screen. A frame
-    looks only at the first key after the previous frame's key flush, so an
-    Escape that reaches the game while a frame is under way is flushed with
-    that frame's keys, as the rules say; on a busy machine, where a frame of
-    full-screen play takes longer, that happens now and then. Like a player,
-    the test presses Escape again when no box comes up."""
+    """Escape, then Y in the quit box: back to the title screen."""
+    open_quit_box(game)
+    game.key("Y")
+    game.wait_for_screen("the title screen after the game",
+                         lambda s: title_screen_problems(s, score=score, high_score=high_score))
+
+
+def open_quit_box(game):
+    """Escape in play until the quit box shows. A frame looks only at the
+    first key after the previous frame's key flush, so an Escape that
+    reaches the game while a frame is under way is flushed with that frame's
+    keys, as the rules say; on a busy machine, where a frame of full-screen
+    play takes longer, that happens now and then. Like a player, the test
+    presses Escape again when no box comes up."""
     for attempt in range(1, 6):
         game.key("Escape")
         try:
@@ -129,9 +137,6 @@ def quit_game(game, score=0, high_score=1000):
             if attempt == 5:
                 raise
             print("no quit box %d s after Escape: pressed again" % 8)
-    game.key("Y")
-    game.wait_for_screen("the title screen after the game",
-                         lambda s: title_screen_problems(s, score=score, high_score=high_score))
 
 
 def deliver_a_within_six_games(game, player, high_score=0, stage_one=None, after_quit=None):
@@ -695,6 +700,59 @@ def test_waits_sleep_until_key(args):
         game.wait_for_screen("the title screen after the game", title_screen_problems)
         leave_from_title(game)
         print("woke %s times in 2 s on the title, after a key, on the instructions, in the quit box" % woke)
+
+
+# The most of a core the game may take while it waits, in percent, and how
+# long each wait is watched. A wait that spins takes a whole core, or, with
+# the machine loaded twice over, a third of one at least. Measured under
+# load: the game waiting for a key 0.01%, in play (a frame every 90 ms, the
+# truck driving in, the hoist moving with a key held) 0.04-0.2%.
+KEY_WAIT_MOST = 2.0
+PLAY_MOST = 5.0
+COST_SECONDS = 3.0
+
+
+def costs_little(game, what, most, shares, problems):
+    """The game's share of a core over COST_SECONDS, noted in shares; in
+    problems too when it is over most."""
+    share, wakes = cost_over(game.process.pid, COST_SECONDS)
+    shares.append("%s %.2f%%" % (what, share))
+    if share > most:
+        problems.append("%s took %.1f%% of a core (at most %.1f%%), waking %.0f times a second" % (
+            what, share, most, wakes))
+
+
+def test_waits_cost_under_load(args):
+    """With busy processes on every core: the title, the instructions, play
+    with the hoist idle and with a key held, and the quit box each take only
+    a sliver of a core (a wait that spins takes all of one), and each key
+    still does what it does."""
+    shares, problems = [], []
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        with Load():
+            costs_little(game, "the title screen", KEY_WAIT_MOST, shares, problems)
+            start_game(game, first=False)
+            game.wait_for_screen("the instructions screen", instructions_problems)
+            costs_little(game, "the instructions screen", KEY_WAIT_MOST, shares, problems)
+            game.key("Return")
+            player = Player(game, args.timeout)
+            wait_for_stage_one(player)
+            costs_little(game, "play with the hoist idle", PLAY_MOST, shares, problems)
+            game.key_down("Right")
+            try:
+                costs_little(game, "play with Right held", PLAY_MOST, shares, problems)
+            finally:
+                game.key_up("Right")
+            open_quit_box(game)
+            costs_little(game, "the quit box", KEY_WAIT_MOST, shares, problems)
+            game.key("Y")
+            game.wait_for_screen("the title screen after the game", title_screen_problems)
+        leave_from_title(game)
+    if problems:
+        raise Failure("; ".join(problems))
+    print("share of a core under load: %s" % ", ".join(shares))
 
 
 def scaled_play(args, width, height, full_screen, window_size=None):

@@ -85,6 +85,30 @@ def cost_over(pid, seconds):
     return 100 * (ns_after - ns) / 1e9 / watched, (runs_after - runs) / watched
 
 
+class Load:
+    """Busy processes, one on every core, for a test that must hold on a
+    loaded machine: each spins for at most `seconds` on its own, and all are
+    killed when the context ends."""
+
+    def __init__(self, seconds=120):
+        self.seconds = seconds
+        self.processes = []
+
+    def __enter__(self):
+        spin = "import time\nend = time.monotonic() + %f\nwhile time.monotonic() < end: pass\n" % self.seconds
+        try:
+            for _ in range(os.cpu_count() or 1):
+                self.processes.append(subprocess.Popen([sys.executable, "-c", spin], start_new_session=True))
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in self.processes:
+            kill(process)
+
+
 def run_test_script(namespace, modules, add_arguments, run=lambda test, args: test(args)):
     """The main of a test script. With --list, names its test_* functions
     (those of the modules named, in the order they are written): CMake asks
