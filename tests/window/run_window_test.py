@@ -19,7 +19,7 @@ import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, free_path, hoist_of,
                          items_of, letter_colour, time_left)
-from xsession import Failure, Game, Load, Pixels, Xvfb, cost_over, run_test_script, wait_for
+from xsession import Failure, Game, Load, Pixels, Xvfb, cost_over, destroy_window, kill, run_test_script, wait_for
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -753,6 +753,43 @@ def test_waits_cost_under_load(args):
     if problems:
         raise Failure("; ".join(problems))
     print("share of a core under load: %s" % ", ".join(shares))
+
+
+def ended_saying(game, errors, said, what):
+    """The game must end with exit code 1 and one line on stderr: its name, then said."""
+    code = game.wait_for_exit(timeout=10)
+    with open(errors, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    wanted = "%s: %s" % (game.name, said)
+    if code != 1 or lines != [wanted]:
+        raise Failure("%s: exit code %d and stderr %r, not 1 and %r" % (what, code, lines, wanted))
+    return lines[0]
+
+
+def test_window_destroyed_or_server_gone(args):
+    """Its window destroyed by another program, on the title and in play
+    (the picture drawn into it then), and the X server gone: each ends the
+    game with one line naming it and saying what happened, exit code 1."""
+    said = []
+    with tempfile.TemporaryDirectory() as scratch:
+        errors = os.path.join(scratch, "stderr")
+        for in_play in (False, True):
+            with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout, stderr_path=errors) as game:
+                game.wait_for_window()
+                game.wait_for_screen("the title screen", title_screen_problems)
+                if in_play:
+                    start_game(game, first=True)
+                    wait_for_stage_one(Player(game, args.timeout))
+                destroy_window(x.display, game.window)
+                where = "in play" if in_play else "on the title"
+                said.append(ended_saying(game, errors, "its window was destroyed by another program",
+                                         "the window destroyed " + where))
+        with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout, stderr_path=errors) as game:
+            game.wait_for_window()
+            game.wait_for_screen("the title screen", title_screen_problems)
+            kill(x.process)
+            said.append(ended_saying(game, errors, "the connection to the X server was lost", "the X server gone"))
+    print("said %s" % said)
 
 
 def scaled_play(args, width, height, full_screen, window_size=None):

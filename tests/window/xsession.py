@@ -7,6 +7,8 @@ sleep. Every process started here is killed when its context ends.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -284,6 +286,23 @@ class Xvfb:
             raise Failure("%s failed (%d): %s" % (" ".join(argv), result.returncode,
                                                   result.stderr.decode(errors="replace").strip()))
         return result
+
+
+def destroy_window(display, window):
+    """Destroys the window from a connection of another program's (Xlib
+    through ctypes), as a window manager or xkill-like tool may."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open %s to destroy a window" % display)
+    xlib.XDestroyWindow(connection, int(window, 0))
+    xlib.XSync(connection, 0)
+    xlib.XCloseDisplay(connection)
 
 
 class Pixels:
