@@ -925,6 +925,45 @@ def test_shared_memory_refused(args):
     title_on(args, "an X server reached through TCP", tcp=True)
 
 
+# Run in an IPC namespace of its own before it becomes the X server: shared
+# memory segments filled with grey, which take the ids a fresh namespace
+# hands out first, so that the game's segment in its own fresh namespace has
+# the id of one of them.
+SERVER_SEGMENTS = """
+import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+libc.shmat.restype = ctypes.c_void_p
+for _ in range(4):
+    segment = libc.shmget(0, 8 << 20, 0o1600)  # IPC_PRIVATE, IPC_CREAT | 0600
+    memory = libc.shmat(segment, None, 0)
+    if segment < 0 or memory in (None, ctypes.c_void_p(-1).value):
+        sys.exit("no shared memory segment: errno %d" % ctypes.get_errno())
+    ctypes.memset(memory, 0xAA, 8 << 20)
+    libc.shmdt(ctypes.c_void_p(memory))
+os.execvp(sys.argv[1], sys.argv[1:])
+"""
+
+
+def test_shared_memory_other_namespace(args):
+    """The X server and the game each in an IPC namespace of its own, as in
+    a container that shares the X socket but not the host's IPC, and the
+    server's holding segments of grey under the ids the game's segment gets:
+    the server cannot see the game's memory, and the title is cell-exact
+    all the same."""
+    if shutil.which("unshare") is None:
+        raise Failure("no unshare to run (util-linux)")
+    with Xvfb(wrapper=["unshare", "--ipc", "--", sys.executable, "-c", SERVER_SEGMENTS]) as x:
+        game = Game(x, shutil.which("unshare"), args.cells, name=os.path.basename(args.game), timeout=args.timeout)
+        game.arguments = ["--ipc", "--", os.path.abspath(args.game)]
+        with game:
+            game.wait_for_window()
+            screen = game.wait_for_screen("the title screen", title_screen_problems, timeout=10)
+            if (screen.factor, screen.left, screen.top) != (1, 0, 0):
+                raise Failure("picture at factor %d, %d,%d" % (screen.factor, screen.left, screen.top))
+            leave_from_title(game)
+    print("title screen cell-exact with the X server in another IPC namespace")
+
+
 def controller_setting_refused(args, variable, make, said):
     """A controller setting that SDL would block on before the title (made
     by make(scratch directory), a path): the title shows cell-exact, Escape

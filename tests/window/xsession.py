@@ -156,8 +156,10 @@ class Xvfb:
     (True means it), which draws no frames, or openbox, which reparents each
     window into a frame with a title bar."""
 
-    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False, extra=(), tcp=False):
+    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False, extra=(), tcp=False,
+                 wrapper=()):
         self.size = (width, height, depth)
+        self.wrapper = list(wrapper)  # a command that runs Xvfb, e.g. in a namespace of its own
         self.extra = list(extra)  # more arguments for Xvfb, e.g. ["-extension", "MIT-SHM"]
         self.tcp = tcp  # reached through TCP, as a display on another machine is
         self.timeout = timeout
@@ -173,7 +175,7 @@ class Xvfb:
         self.errors = tempfile.TemporaryFile()
         try:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+                self.wrapper + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
                  "-noreset"] + (["-listen", "tcp", "-ac"] if self.tcp else ["-nolisten", "tcp"]) + self.extra,
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
         finally:
