@@ -478,6 +478,8 @@ def report(results, bare, large, drivers, extra=()):
                 FIRST_PICTURE_RUNS, where, "" if manager is False else ", " + manager), "<= 60 ms", ms(first),
                 first <= 0.060)
     for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
+        if (display, "default") not in results:  # left out by --displays
+            continue
         peak = results[(display, "default")]["peak_mb"]
         check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)
     for driver, cost in drivers.items():
