@@ -175,8 +175,9 @@ class Xvfb:
         self.errors = tempfile.TemporaryFile()
         try:
             self.process = subprocess.Popen(
-                self.wrapper + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-                 "-noreset"] + (["-listen", "tcp", "-ac"] if self.tcp else ["-nolisten", "tcp"]) + self.extra,
+                self.wrapper + ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                "%dx%dx%d" % (width, height, depth), "-noreset"] +
+                (["-listen", "tcp", "-ac"] if self.tcp else ["-nolisten", "tcp"]) + self.extra,
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
         finally:
             os.close(write_end)
