@@ -249,10 +249,19 @@ def measure_game(args, display, renderer):
 FIRST_PICTURE_RUNS = 5
 
 
-def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PICTURE_RUNS):
+# The X server's depths the window's start is timed at, beside 24 bits.
+DEPTHS = (16, 24, 30)
+
+
+def measure_depths(args):
+    """zarnow's exec to exact title on X servers of each of DEPTHS: {depth: times}."""
+    return {d: measure_first_picture(args, WINDOW, "default", False, depth=d) for d in DEPTHS}
+
+
+def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PICTURE_RUNS, depth=24):
     """Seconds from exec to the first look from outside that shows the exact
-    title screen where it settles, for each of the runs (one X server, and
-    the window manager named, if any, for all of them)."""
+    title screen where it settles, for each of the runs (one X server of that
+    depth, and the window manager named, if any, for all of them)."""
     name, (width, height), _ = DISPLAYS[display]
     program = programs(args, display)[0]
     if display == WINDOW:  # the window, centred on a screen without a window manager
@@ -261,7 +270,7 @@ def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PI
         factor = min(width // 320, height // 240)
         place = (factor, (width - 320 * factor) // 2, (height - 240 * factor) // 2)
     times = []
-    with Xvfb(width, height, window_manager=window_manager) as x:
+    with Xvfb(width, height, depth=depth, window_manager=window_manager) as x:
         looker = ScreenLooker(x.display)
         looker.paint_black(width, height)
         looker.close()
@@ -395,6 +404,8 @@ def report(results, bare, large, drivers, extra=()):
     """Prints the figures of every display and renderer, with ratios to the
     window's in the same run, then every target with its verdict; extra rows
     (figure, target, value, verdict) follow the platform's targets."""
+    results = dict(results)
+    depths = results.pop(DEPTHS, {})
     rows = []
     for (display, renderer), r in results.items():
         window = results[(WINDOW, renderer)]
@@ -467,6 +478,8 @@ def report(results, bare, large, drivers, extra=()):
                 FIRST_PICTURE_RUNS, where, "" if manager is False else ", " + manager), "<= 60 ms", ms(first),
                 first <= 0.060)
     for display, limit in ((WINDOW, 16), ("3840x2160 full", 24)):
+        if (display, "default") not in results:  # left out by --displays
+            continue
         peak = results[(display, "default")]["peak_mb"]
         check("peak RSS: %s, default" % display, "<= %d MB" % limit, "%.1f MB" % peak, peak <= limit)
     for driver, cost in drivers.items():
@@ -474,6 +487,16 @@ def report(results, bare, large, drivers, extra=()):
     for (what, renderer), peak in large.items():
         if renderer == "default":
             check("peak RSS: %s, default" % what, "<= 24 MB", "%.1f MB" % peak, peak <= 24)
+    if depths:
+        base = statistics.median(depths[24])
+        print("exec to picture of zarnow by the X server's depth, median of %d: %s" % (FIRST_PICTURE_RUNS, ", ".join(
+            "%d bits %s (%.2fx the 24-bit figure)" % (d, ms(statistics.median(t)), statistics.median(t) / base)
+            for d, t in depths.items())))
+        for d, t in depths.items():
+            if d != 24:
+                rel = statistics.median(t) / base
+                check("exec to first picture at depth %d: %s, default" % (d, WINDOW), "<= 1.3x at depth 24",
+                      "%s, %.2fx" % (ms(statistics.median(t)), rel), rel <= 1.3)
     for figure, target, value, verdict in extra:
         checks.append([figure, target, value, verdict])
     table(["figure", "target", "measured", "verdict"], checks)
@@ -502,6 +525,7 @@ def measure_all(args):
                 large[("5000x5000 full", r)] = measure_large(args, r)
                 large[("%dx%d window" % (HUGE, HUGE), r)] = measure_huge_window(args, r)
         drivers = {d: measure_no_x_driver(args, d) for d in NO_X_DRIVERS}
+        results[DEPTHS] = measure_depths(args)
         return results, bare, large, drivers
     except Failure as failure:
         sys.exit("measuring failed: %s" % failure)

@@ -17,6 +17,7 @@
 #include "screen/sdl/driver.h"
 #include "screen/sdl/input.h"
 #include "screen/sdl/sdl_screen.h"
+#include "screen/sdl/x11_errors.h"
 #include "screen/services_host.h"
 
 namespace {
@@ -58,6 +59,7 @@ bool SdlBackend::open(bool full_screen) {
     }
     if (!video_.open(full_screen, program_name())) return false;
     x11_ = X11Connection::of(video_.window());
+    watch_x11_window(video_.window(), program_name());
     input_ = driver_input(SDL_GetCurrentVideoDriver());
 #ifdef ZARNO_TRACE
     std::fprintf(stderr, "path %s\n", video_.path().c_str());
@@ -96,6 +98,7 @@ double SdlBackend::forced_pump_at() const {
 void SdlBackend::close() {
     bell_.close();
     controllers_.close();
+    stop_watching_x11_window();
     video_.close();
     if (sdl_up_) SDL_Quit();
     sdl_up_ = false;

@@ -9,6 +9,7 @@
 
 #include "screen/sdl/display_probe.h"
 #include "screen/sdl/driver.h"
+#include "screen/sdl/x11_errors.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ bool start_sdl_video() {
     if (try_drivers(rest)) return true;
     if (asked && *asked && wayland_trouble.empty()) return false;  // SDL's own reason for the drivers named
     const char* display = std::getenv("DISPLAY");
-    const std::string x_trouble = display && *display ? x_server_problem(display) : "";
+    std::string x_trouble = display && *display ? x_server_problem(display) : "";
+    if (x_trouble.empty() && display && *display) x_trouble = x11_screen_problem(display);
     SDL_SetError("%s", no_screen_reason(display, std::getenv("WAYLAND_DISPLAY"), x_trouble, wayland_trouble).c_str());
     return false;
 }

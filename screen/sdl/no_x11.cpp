@@ -2,6 +2,7 @@
 // or window-manager check of X's own. The SDL renderer draws the picture,
 // SDL's event wait sleeps, and the display places a full-screen window
 // itself.
+#include "screen/sdl/x11_errors.h"
 #include "screen/sdl/x11_picture.h"
 #include "screen/sdl/x11_wait.h"
 #include "screen/sdl/x11_wm.h"
@@ -20,3 +21,7 @@ bool X11Connection::wait(int) const { return false; }
 
 bool window_manager_makes_full_screen(SDL_Window*) { return true; }
 void ask_to_map_full_screen(SDL_Window*) {}
+
+void watch_x11_window(SDL_Window*, const std::string&) {}
+void stop_watching_x11_window() {}
+std::string x11_screen_problem(const char*) { return ""; }

@@ -41,6 +41,28 @@ int note_attach_error(Display*, XErrorEvent*) {
 
 int own_byte_order() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 
+// Whether the server reads the segment it attached as the game's own
+// memory: an attach without error proves only that the server found a
+// segment of that id, which in a container with IPC of its own may be
+// another program's. Two pixels written here are put through the segment
+// into a pixmap and read back through the socket. Reading, not writing: a
+// segment that is someone else's is left as it was.
+bool server_reads(Display* display, Drawable window, GC gc, XImage* image, int depth,
+                  const std::array<unsigned long, 2>& pattern) {
+    image->width = 2;
+    image->height = 1;
+    image->bytes_per_line = (2 * image->bits_per_pixel + 31) / 32 * 4;
+    for (int x = 0; x < 2; ++x) XPutPixel(image, x, 0, pattern[static_cast<std::size_t>(x)]);
+    const Pixmap pixmap = XCreatePixmap(display, window, 2, 1, static_cast<unsigned>(depth));
+    XShmPutImage(display, pixmap, gc, image, 0, 0, 0, 0, 2, 1, False);
+    XImage* back = XGetImage(display, pixmap, 0, 0, 2, 1, AllPlanes, ZPixmap);
+    XFreePixmap(display, pixmap);
+    bool same = back != nullptr;
+    for (int x = 0; same && x < 2; ++x) same = XGetPixel(back, x, 0) == pattern[static_cast<std::size_t>(x)];
+    if (back) XDestroyImage(back);
+    return same;
+}
+
 }  // namespace
 
 std::unique_ptr<X11Picture> X11Picture::of(SDL_Window* window, std::string* why) {
@@ -151,6 +173,15 @@ bool X11Picture::make_shared_image() {
         attach_failed = false;
         const auto previous = XSetErrorHandler(note_attach_error);
         attached = XShmAttach(display, segment) && (XSync(display, False), !attach_failed);
+        // Two colours unlike each other and unlike a fresh segment's zeros.
+        const std::array<unsigned long, 2> pattern{pixel_of_[12], pixel_of_[9]};
+        const bool read = attached && server_reads(display, window_, as_gc(gc_), image, depth_, pattern) &&
+                          (XSync(display, False), !attach_failed);
+        if (attached && !read) {
+            XShmDetach(display, segment);
+            XSync(display, False);
+        }
+        attached = read;
         XSetErrorHandler(previous);
     }
     // The segment goes once both sides let go of it, however the game ends.

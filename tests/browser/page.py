@@ -139,7 +139,14 @@ class Browser:
                     return int(f.readline())
             except (OSError, ValueError):
                 return None
-        self.port = wait_for("chromium's DevTools port", port, self.timeout)
+        try:
+            self.port = wait_for("chromium's DevTools port", port, self.timeout)
+        except BaseException:
+            # No context to end it: a browser that did not start goes now.
+            kill(self.process)
+            if self.own_profile:
+                shutil.rmtree(self.profile, ignore_errors=True)
+            raise
         return self
 
     def __exit__(self, *exc):

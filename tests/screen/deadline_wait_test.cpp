@@ -6,12 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
+// No case here needs more sleeps than this; a wait that sleeps without
+// moving the clock on would otherwise fill the memory.
+constexpr std::size_t most_sleeps = 1000;
+struct TooManySleeps : std::runtime_error {
+    TooManySleeps() : std::runtime_error("more sleeps than any pause needs") {}
+};
+
 // A clock that a sleep moves on by the time asked for; the first sleep
 // ends `late` seconds later than asked (earlier when negative: an event).
+// A wait that goes on sleeping past most_sleeps fails and is cut short.
 struct FakeClock {
     double now = 100.0;
     double late = 0;
@@ -20,13 +29,18 @@ struct FakeClock {
 
     void wait(
         double deadline, const std::function<double(double)>& wake = [](double end) { return end; }) {
-        wait_for_deadline(
-            deadline, [this] { return now; }, wake,
-            [this](int ms) {
-                sleeps.push_back(ms);
-                now += ms / 1000.0 + (sleeps.size() == 1 ? late : 0);
-            },
-            [this] { ++handled; });
+        try {
+            wait_for_deadline(
+                deadline, [this] { return now; }, wake,
+                [this](int ms) {
+                    if (sleeps.size() >= most_sleeps) throw TooManySleeps();
+                    sleeps.push_back(ms);
+                    now += ms / 1000.0 + (sleeps.size() == 1 ? late : 0);
+                },
+                [this] { ++handled; });
+        } catch (const TooManySleeps& e) {
+            ADD_FAILURE() << e.what() << ": " << sleeps.size() << " sleeps, the clock at " << now;
+        }
     }
 };
 

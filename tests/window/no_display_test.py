@@ -8,7 +8,8 @@ either, or one that hangs up or never answers: fake ones made here), each
 program must say in one line on stderr, naming itself, that it cannot open
 the display, and end with exit code 1 within 3 seconds, leaving nothing in
 its working directory. With an X server there but too few file descriptors
-to reach it, the line names that cause. Asked by name for a driver without
+to reach it, or DISPLAY naming a screen it lacks, the line names that
+cause. Asked by name for a driver without
 a screen (SDL_VIDEODRIVER=dummy or offscreen) it must run as usual: it gets
 as far as writing hiscore.txt, is still running, and sleeps on the title
 screen (it wakes at most a few times a second and costs no more than a
@@ -218,21 +219,25 @@ def main():
 
 
 def descriptor_limit_failures(programs):
-    """An X server that answers, and a limit of 4 file descriptors: SDL
-    cannot make its second connection, and the line says so rather than
-    that no server answers."""
+    """An X server that answers, with one screen: with a limit of 4 file
+    descriptors SDL cannot make its second connection, and with DISPLAY
+    naming screen 7 the server has no such screen; either way the line says
+    so rather than that no server answers."""
     failures = 0
     with Xvfb() as x:
+        cases = [("4 file descriptors", x.display, "Too many open files", 4),
+                 ("DISPLAY naming screen 7", x.display + ".7", "DISPLAY=%s.7 has no screen 7" % x.display, None)]
         for program in programs:
             name = os.path.basename(program)
-            with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryDirectory() as runtime_dir:
-                problems, result = no_screen_problems(program, {"DISPLAY": x.display}, "Too many open files",
-                                                      directory, runtime_dir, descriptors=4)
-            if problems:
-                failures += 1
-                print("FAIL %s, 4 file descriptors: %s" % (name, "; ".join(problems)))
-            else:
-                print("ok   %s, 4 file descriptors: exit 1 after %.3f s: %s" % (name, result[0], result[1]))
+            for what, display, said, descriptors in cases:
+                with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryDirectory() as runtime_dir:
+                    problems, result = no_screen_problems(program, {"DISPLAY": display}, said, directory,
+                                                          runtime_dir, descriptors=descriptors)
+                if problems:
+                    failures += 1
+                    print("FAIL %s, %s: %s" % (name, what, "; ".join(problems)))
+                else:
+                    print("ok   %s, %s: exit 1 after %.3f s: %s" % (name, what, result[0], result[1]))
     return failures
 
 

@@ -20,7 +20,8 @@ import time
 
 from play_screen import (FIELD_COLUMNS, FIELD_ROWS, Player, backdrop_problems, deliver_a, free_path, hoist_of,
                          items_of, letter_colour, time_left)
-from xsession import Failure, Game, Pixels, SettingsManager, Xvfb, run_test_script, wait_for
+from xsession import (Failure, Game, Load, Pixels, SettingsManager, Xvfb, cost_over, destroy_window, kill,
+                      run_test_script, wait_for)
 
 WHITE, LIGHT_BLUE = "F", "9"
 BANNER = "ZARNO"
@@ -115,12 +116,20 @@ def start_game(game, first):
 
 
 def quit_game(game, score=0, high_score=1000):
-    """Escape, then Y in the quit box: back to the title screen. A frame
-    looks only at the first key after the previous frame's key flush, so an
-    Escape that reaches the game while a frame is under way is flushed with
-    that frame's keys, as the rules say; on a busy machine, where a frame of
-    full-screen play takes longer, that happens now and then. Like a player,
-    the test presses Escape again when no box comes up."""
+    """Escape, then Y in the quit box: back to the title screen."""
+    open_quit_box(game)
+    game.key("Y")
+    game.wait_for_screen("the title screen after the game",
+                         lambda s: title_screen_problems(s, score=score, high_score=high_score))
+
+
+def open_quit_box(game):
+    """Escape in play until the quit box shows. A frame looks only at the
+    first key after the previous frame's key flush, so an Escape that
+    reaches the game while a frame is under way is flushed with that frame's
+    keys, as the rules say; on a busy machine, where a frame of full-screen
+    play takes longer, that happens now and then. Like a player, the test
+    presses Escape again when no box comes up."""
     for attempt in range(1, 6):
         game.key("Escape")
         try:
@@ -130,9 +139,6 @@ def quit_game(game, score=0, high_score=1000):
             if attempt == 5:
                 raise
             print("no quit box %d s after Escape: pressed again" % 8)
-    game.key("Y")
-    game.wait_for_screen("the title screen after the game",
-                         lambda s: title_screen_problems(s, score=score, high_score=high_score))
 
 
 def deliver_a_within_six_games(game, player, high_score=0, stage_one=None, after_quit=None):
@@ -742,6 +748,96 @@ def test_waits_sleep_until_key(args):
         print("woke %s times in 2 s on the title, after a key, on the instructions, in the quit box" % woke)
 
 
+# The most of a core the game may take while it waits, in percent, and how
+# long each wait is watched. A wait that spins takes a whole core, or, with
+# the machine loaded twice over, a third of one at least. Measured under
+# load: the game waiting for a key 0.01%, in play (a frame every 90 ms, the
+# truck driving in, the hoist moving with a key held) 0.04-0.2%.
+KEY_WAIT_MOST = 2.0
+PLAY_MOST = 5.0
+COST_SECONDS = 3.0
+
+
+def costs_little(game, what, most, shares, problems):
+    """The game's share of a core over COST_SECONDS, noted in shares; in
+    problems too when it is over most."""
+    share, wakes = cost_over(game.process.pid, COST_SECONDS)
+    shares.append("%s %.2f%%" % (what, share))
+    if share > most:
+        problems.append("%s took %.1f%% of a core (at most %.1f%%), waking %.0f times a second" % (
+            what, share, most, wakes))
+
+
+def test_waits_cost_under_load(args):
+    """With busy processes on every core: the title, the instructions, play
+    with the hoist idle and with a key held, and the quit box each take only
+    a sliver of a core (a wait that spins takes all of one), and each key
+    still does what it does."""
+    shares, problems = [], []
+    with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen", title_screen_problems)
+        with Load():
+            costs_little(game, "the title screen", KEY_WAIT_MOST, shares, problems)
+            start_game(game, first=False)
+            game.wait_for_screen("the instructions screen", instructions_problems)
+            costs_little(game, "the instructions screen", KEY_WAIT_MOST, shares, problems)
+            game.key("Return")
+            player = Player(game, args.timeout)
+            wait_for_stage_one(player)
+            costs_little(game, "play with the hoist idle", PLAY_MOST, shares, problems)
+            game.key_down("Right")
+            try:
+                costs_little(game, "play with Right held", PLAY_MOST, shares, problems)
+            finally:
+                game.key_up("Right")
+            open_quit_box(game)
+            costs_little(game, "the quit box", KEY_WAIT_MOST, shares, problems)
+            game.key("Y")
+            game.wait_for_screen("the title screen after the game", title_screen_problems)
+        leave_from_title(game)
+    if problems:
+        raise Failure("; ".join(problems))
+    print("share of a core under load: %s" % ", ".join(shares))
+
+
+def ended_saying(game, errors, said, what):
+    """The game must end with exit code 1 and one line on stderr: its name, then said."""
+    code = game.wait_for_exit(timeout=10)
+    with open(errors, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    wanted = "%s: %s" % (game.name, said)
+    if code != 1 or lines != [wanted]:
+        raise Failure("%s: exit code %d and stderr %r, not 1 and %r" % (what, code, lines, wanted))
+    return lines[0]
+
+
+def test_window_destroyed_or_server_gone(args):
+    """Its window destroyed by another program, on the title and in play
+    (the picture drawn into it then), and the X server gone: each ends the
+    game with one line naming it and saying what happened, exit code 1."""
+    said = []
+    with tempfile.TemporaryDirectory() as scratch:
+        errors = os.path.join(scratch, "stderr")
+        for in_play in (False, True):
+            with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout, stderr_path=errors) as game:
+                game.wait_for_window()
+                game.wait_for_screen("the title screen", title_screen_problems)
+                if in_play:
+                    start_game(game, first=True)
+                    wait_for_stage_one(Player(game, args.timeout))
+                destroy_window(x.display, game.window)
+                where = "in play" if in_play else "on the title"
+                said.append(ended_saying(game, errors, "its window was destroyed by another program",
+                                         "the window destroyed " + where))
+        with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout, stderr_path=errors) as game:
+            game.wait_for_window()
+            game.wait_for_screen("the title screen", title_screen_problems)
+            kill(x.process)
+            said.append(ended_saying(game, errors, "the connection to the X server was lost", "the X server gone"))
+    print("said %s" % said)
+
+
 def scaled_play(args, width, height, full_screen, window_size=None):
     """The picture at a whole factor: the title screen and stage 1 decode
     cell by cell, with black bars around the picture, and so does every
@@ -990,6 +1086,45 @@ def test_shared_memory_refused(args):
     it has MIT-SHM but cannot attach this process's memory; the picture goes
     through the socket, the title cell-exact."""
     title_on(args, "an X server reached through TCP", tcp=True)
+
+
+# Run in an IPC namespace of its own before it becomes the X server: shared
+# memory segments filled with grey, which take the ids a fresh namespace
+# hands out first, so that the game's segment in its own fresh namespace has
+# the id of one of them.
+SERVER_SEGMENTS = """
+import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+libc.shmat.restype = ctypes.c_void_p
+for _ in range(4):
+    segment = libc.shmget(0, 8 << 20, 0o1600)  # IPC_PRIVATE, IPC_CREAT | 0600
+    memory = libc.shmat(segment, None, 0)
+    if segment < 0 or memory in (None, ctypes.c_void_p(-1).value):
+        sys.exit("no shared memory segment: errno %d" % ctypes.get_errno())
+    ctypes.memset(memory, 0xAA, 8 << 20)
+    libc.shmdt(ctypes.c_void_p(memory))
+os.execvp(sys.argv[1], sys.argv[1:])
+"""
+
+
+def test_shared_memory_other_namespace(args):
+    """The X server and the game each in an IPC namespace of its own, as in
+    a container that shares the X socket but not the host's IPC, and the
+    server's holding segments of grey under the ids the game's segment gets:
+    the server cannot see the game's memory, and the title is cell-exact
+    all the same."""
+    if shutil.which("unshare") is None:
+        raise Failure("no unshare to run (util-linux)")
+    with Xvfb(wrapper=["unshare", "--ipc", "--", sys.executable, "-c", SERVER_SEGMENTS]) as x:
+        game = Game(x, shutil.which("unshare"), args.cells, name=os.path.basename(args.game), timeout=args.timeout)
+        game.arguments = ["--ipc", "--", os.path.abspath(args.game)]
+        with game:
+            game.wait_for_window()
+            screen = game.wait_for_screen("the title screen", title_screen_problems, timeout=10)
+            if (screen.factor, screen.left, screen.top) != (1, 0, 0):
+                raise Failure("picture at factor %d, %d,%d" % (screen.factor, screen.left, screen.top))
+            leave_from_title(game)
+    print("title screen cell-exact with the X server in another IPC namespace")
 
 
 def controller_setting_refused(args, variable, make, said):

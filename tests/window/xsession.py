@@ -7,6 +7,8 @@ sleep. Every process started here is killed when its context ends.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -85,6 +87,30 @@ def cost_over(pid, seconds):
     return 100 * (ns_after - ns) / 1e9 / watched, (runs_after - runs) / watched
 
 
+class Load:
+    """Busy processes, one on every core, for a test that must hold on a
+    loaded machine: each spins for at most `seconds` on its own, and all are
+    killed when the context ends."""
+
+    def __init__(self, seconds=120):
+        self.seconds = seconds
+        self.processes = []
+
+    def __enter__(self):
+        spin = "import time\nend = time.monotonic() + %f\nwhile time.monotonic() < end: pass\n" % self.seconds
+        try:
+            for _ in range(os.cpu_count() or 1):
+                self.processes.append(subprocess.Popen([sys.executable, "-c", spin], start_new_session=True))
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in self.processes:
+            kill(process)
+
+
 def run_test_script(namespace, modules, add_arguments, run=lambda test, args: test(args)):
     """The main of a test script. With --list, names its test_* functions
     (those of the modules named, in the order they are written): CMake asks
@@ -130,8 +156,10 @@ class Xvfb:
     (True means it), which draws no frames, or openbox, which reparents each
     window into a frame with a title bar."""
 
-    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False, extra=(), tcp=False):
+    def __init__(self, width=1280, height=1024, depth=24, timeout=30, window_manager=False, extra=(), tcp=False,
+                 wrapper=()):
         self.size = (width, height, depth)
+        self.wrapper = list(wrapper)  # a command that runs Xvfb, e.g. in a namespace of its own
         self.extra = list(extra)  # more arguments for Xvfb, e.g. ["-extension", "MIT-SHM"]
         self.tcp = tcp  # reached through TCP, as a display on another machine is
         self.timeout = timeout
@@ -147,17 +175,24 @@ class Xvfb:
         self.errors = tempfile.TemporaryFile()
         try:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-                 "-noreset"] + (["-listen", "tcp", "-ac"] if self.tcp else ["-nolisten", "tcp"]) + self.extra,
+                self.wrapper + ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                "%dx%dx%d" % (width, height, depth), "-noreset"] +
+                (["-listen", "tcp", "-ac"] if self.tcp else ["-nolisten", "tcp"]) + self.extra,
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.errors, start_new_session=True)
         finally:
             os.close(write_end)
-        number = self._read_display_number(read_end)
-        self.display = ("127.0.0.1:" if self.tcp else ":") + number
-        wait_for("display %s to answer" % self.display,
-                 lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
-        if self.window_manager:
-            self._start_window_manager()
+        try:
+            number = self._read_display_number(read_end)
+            self.display = ("127.0.0.1:" if self.tcp else ":") + number
+            wait_for("display %s to answer" % self.display,
+                     lambda: self.run(["xdpyinfo"], check=False).returncode == 0, self.timeout)
+            if self.window_manager:
+                self._start_window_manager()
+        except BaseException:
+            # No context to end them: a server (and window manager) that did
+            # not start go now.
+            self.__exit__()
+            raise
         return self
 
     # Each window manager's command and the root window properties it has
@@ -297,6 +332,23 @@ class SettingsManager:
     def __exit__(self, *exc):
         kill(self.process)
         shutil.rmtree(self.directory, ignore_errors=True)
+
+
+def destroy_window(display, window):
+    """Destroys the window from a connection of another program's (Xlib
+    through ctypes), as a window manager or xkill-like tool may."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open %s to destroy a window" % display)
+    xlib.XDestroyWindow(connection, int(window, 0))
+    xlib.XSync(connection, 0)
+    xlib.XCloseDisplay(connection)
 
 
 class Pixels:
