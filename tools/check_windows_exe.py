@@ -10,6 +10,10 @@ winpthread are linked in, so no DLL of the compiler's is needed), and carry
 the game's icon (every picture of the .ico, of the same sizes) and version
 information naming it. A --library may import Windows' own DLLs only. Reads the programs with mingw-w64's objdump and
 windres. Exit code 0 when all pass; otherwise every problem found, one a line.
+
+What goes into the player's zip is also checked by shipped_problems: no
+debugging sections, and no link time in the header (so that a release made
+twice is the same bytes).
 """
 
 import argparse
@@ -59,6 +63,31 @@ def library_problems(library):
         return [imports]
     return ["%s: imports %s, which is not Windows' own" % (library, dll) for dll in imports
             if dll.lower() not in SYSTEM_DLLS]
+
+
+def link_time(path):
+    """The TimeDateStamp of a PE file's COFF header."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise SystemExit("%s is no PE file" % path)
+    return struct.unpack_from("<I", data, pe + 8)[0]
+
+
+def shipped_problems(path):
+    """What a program or DLL handed to players must not carry."""
+    sections = subprocess.run([tool("objdump"), "-h", path], capture_output=True, text=True)
+    if sections.returncode != 0:
+        return ["%s: objdump cannot read it: %s" % (path, sections.stderr.strip())]
+    problems = []
+    debug = re.findall(r"^\s*\d+\s+(\.debug_\S*)", sections.stdout, re.M)
+    if debug:
+        problems.append("%s: carries %d debugging sections (%s), not stripped" % (path, len(debug), " ".join(debug)))
+    stamp = link_time(path)
+    if stamp != 0:
+        problems.append("%s: its header holds the link time %d (link with --no-insert-timestamp)" % (path, stamp))
+    return problems
 
 
 def problems_of(program, icon, version):
