@@ -37,7 +37,7 @@ log="$dir/build.txt"
 # only sees that some function was fortified somewhere).
 commands="$(grep '"command":' "$dir/tree/compile_commands.json")" || fail "no compile_commands.json"
 for flag in $CPPFLAGS; do
-  without="$(echo "$commands" | grep -v -e " $flag " | sed 's/.* -c //')" || true
+  without="$(echo "$commands" | grep -v -e " $flag " | sed 's/.* -c //; s/",$//')" || true
   [ -z "$without" ] || fail "compiled without $flag (CPPFLAGS): $without"
 done
 built="$(find "$dir/tree" -path "$dir/tree/CMakeFiles" -prune -o -path "$dir/tree/_CPack_Packages" -prune \

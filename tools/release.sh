@@ -11,7 +11,10 @@
 # (-ffile-prefix-map), the Windows programs and SDL2.dll carry no link time,
 # and every archive has its entries sorted, owned by root and dated the same.
 #
-#   sh tools/release.sh
+#   sh tools/release.sh [DIST [WORK]]    (default dist and build/release)
+#
+# builds in WORK, emptied first, and puts the release in DIST, emptied too.
+# tools/check_release.sh makes two in different folders and compares them.
 #
 # Installs what is missing first, as the other tools do.
 set -e
@@ -26,10 +29,12 @@ export SOURCE_DATE_EPOCH
 version="$(sed -n 's/^project(zarno VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
 jobs="${ZARNO_JOBS:-$(nproc)}"
-work="$PWD/build/release"
-dist="$PWD/dist"
+dist="${1:-dist}"
+work="${2:-build/release}"
 rm -rf "$work" "$dist"
 mkdir -p "$work" "$dist"
+work="$(cd "$work" && pwd)"
+dist="$(cd "$dist" && pwd)"
 umask 022
 log="$work/log.txt"
 step() { echo "release: $1"; }
@@ -78,5 +83,5 @@ step "web page"
 } >>"$log" 2>&1 || fail "the web page"
 
 (cd "$dist" && sha256sum -- *.tar.gz *.deb *.zip >SHA256SUMS)
-echo "release of $(git rev-parse --short HEAD) (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in dist/:"
+echo "release of $(git rev-parse --short HEAD) (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $dist:"
 (cd "$dist" && ls -l -- * | awk '{print "  " $5 "\t" $9}')

@@ -20,6 +20,25 @@ cd "$(dirname "$0")/.."
 PYTHONDONTWRITEBYTECODE=1
 export PYTHONDONTWRITEBYTECODE
 sh tools/install-deps.sh
+# Everything below runs with a home, XDG folders and a temporary folder of
+# its own in build/scratch (made afresh each run), so that what the programs
+# the tests start leave behind (openbox's log, mesa's shader cache,
+# Chromium's crash reports, Wine's menu entries and server folders,
+# lintian's files) stays inside the tree instead of in the user's home and
+# /tmp. The X servers' sockets are always in /tmp/.X11-unix: the tests stop
+# each server so that it takes its socket away.
+scratch="$PWD/build/scratch"
+rm -rf "$scratch"
+mkdir -p "$scratch/home" "$scratch/tmp" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+HOME="$scratch/home"
+XDG_CONFIG_HOME="$HOME/.config"
+XDG_CACHE_HOME="$HOME/.cache"
+XDG_DATA_HOME="$HOME/.local/share"
+XDG_STATE_HOME="$HOME/.local/state"
+XDG_RUNTIME_DIR="$scratch/runtime"
+TMPDIR="$scratch/tmp"
+export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR TMPDIR
 # The web page (build-web/site), which the browser tests in the suite below play in headless Chromium.
 sh tools/web.sh build
 jobs="${ZARNO_JOBS:-$(nproc)}"  # parallel jobs: all cores unless ZARNO_JOBS says otherwise
