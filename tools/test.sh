@@ -6,9 +6,10 @@
 # under Wine (tools/windows.sh test); then the static checks, a bounded
 # run of the high-score reader's fuzzer, and the unit, headless and replay
 # tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer;
-# a packager's build, with only a compiler, CMake and SDL2 in sight; and the
+# a packager's build, with only a compiler, CMake and SDL2 in sight; the
 # Debian package built with Debian's hardening flags from an archive of the
-# tree (tools/check_debian_build.sh).
+# tree (tools/check_debian_build.sh); and the release of the last commit,
+# made twice, the same bytes both times (tools/check_release.sh).
 #
 # Every build here names what it builds, ON or OFF (never the default AUTO),
 # so that a missing package stops the configure step instead of quietly
@@ -55,6 +56,8 @@ ZARNO_JOBS="$jobs" sh tools/windows.sh test build/test-g++/zarno_screen_cells
 sh tools/static_checks.sh build/test-clang++
 sh tools/check_packager_build.sh build/packager
 sh tools/check_debian_build.sh build/debian
+# The release of HEAD made twice, in different folders, must be the same bytes (some 30 s a release here).
+sh tools/check_release.sh build/release-check
 # --- Fuzzing: the high-score reader under libFuzzer (clang), a bounded run -------------------------------
 # New inputs go to the build's own corpus; the committed seeds in tests/fuzz/corpus are only read.
 fuzz_dir="build/fuzz-clang++"  # the preset fuzz
