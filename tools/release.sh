@@ -84,4 +84,6 @@ step "web page"
 
 (cd "$dist" && sha256sum -- *.tar.gz *.deb *.zip >SHA256SUMS)
 echo "release of $(git rev-parse --short HEAD) (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $dist:"
-(cd "$dist" && ls -l -- * | awk '{print "  " $5 "\t" $9}')
+for file in "$dist"/*; do
+  echo "  $(wc -c <"$file") bytes  $(basename "$file")"
+done
