@@ -29,6 +29,11 @@ sh tools/install-deps.sh
 # /tmp. The X servers' sockets are always in /tmp/.X11-unix: the tests stop
 # each server so that it takes its socket away.
 scratch="$PWD/build/scratch"
+# git (the Debian build's archive of the tree) still reads the user's own settings.
+if [ -z "${GIT_CONFIG_GLOBAL:-}" ] && [ -f "$HOME/.gitconfig" ]; then
+  GIT_CONFIG_GLOBAL="$HOME/.gitconfig"
+  export GIT_CONFIG_GLOBAL
+fi
 rm -rf "$scratch"
 mkdir -p "$scratch/home" "$scratch/tmp" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
