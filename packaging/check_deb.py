@@ -6,7 +6,9 @@ a maintainer), its files (both programs, the launcher, the manual pages
 gzip'd, the desktop entry, icons, metadata, changelog and copyright, all
 under /usr, owned by root, in the modes a package's files have), and
 lintian's verdict: no error, and no
-warning but those the README's packaging notes explain.
+warning but those the README's packaging notes explain. Without
+dpkg-shlibdeps in sight, cpack must refuse to make the package, naming
+dpkg-dev.
 
     check_deb.py CPACK BUILD_DIR DPKG_DEB LINTIAN
 """
@@ -14,6 +16,7 @@ warning but those the README's packaging notes explain.
 import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -49,6 +52,24 @@ def main():
     cpack, build, dpkg_deb, lintian = sys.argv[1:5]
     problems = []
     with tempfile.TemporaryDirectory(prefix="zarno-deb-") as out:
+        # Without dpkg-shlibdeps (dpkg-dev) in sight, cpack must refuse to
+        # make a package with no Depends rather than make one: programs are
+        # looked for on a PATH with only dpkg and file, the other tools it
+        # runs, and not in the system's folders.
+        bare = os.path.join(out, "bare-path")
+        os.mkdir(bare)
+        for tool in ("dpkg", "file"):
+            os.symlink(shutil.which(tool), os.path.join(bare, tool))
+        refused = run([cpack, "-G", "DEB", "-D", "CMAKE_FIND_USE_CMAKE_SYSTEM_PATH=FALSE", "--config",
+                       os.path.join(build, "CPackConfig.cmake"), "-B", os.path.join(out, "refused")], cwd=build,
+                      env=dict(os.environ, PATH=bare))
+        said = refused.stdout.decode(errors="replace")
+        if refused.returncode == 0 or glob.glob(os.path.join(out, "refused", "*.deb")):
+            problems.append("cpack made a package without dpkg-shlibdeps: " + said.strip())
+        elif "dpkg-shlibdeps (Debian package dpkg-dev)" not in " ".join(said.split()):
+            problems.append("cpack without dpkg-shlibdeps does not name it: " + said.strip())
+        else:
+            print("without dpkg-shlibdeps cpack refuses, naming dpkg-dev")
         made = run([cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out], cwd=build)
         debs = glob.glob(os.path.join(out, "*.deb"))
         if made.returncode != 0 or len(debs) != 1:

@@ -57,7 +57,7 @@ def desktop_problems(path, prefix, validate):
     launcher = os.path.join(prefix, "libexec", "zarno", "from-menu")
     want = {
         "Desktop Entry": {"Exec": launcher + " zarnow", "Icon": "zarno", "Type": "Application",
-                          "Terminal": "false", "StartupWMClass": "zarnow", "Categories": "Game;ArcadeGame;",
+                          "Terminal": "false", "StartupWMClass": "zarno", "Categories": "Game;ArcadeGame;",
                           "Actions": "full-screen;"},
         "Desktop Action full-screen": {"Exec": launcher + " zarno"},
     }

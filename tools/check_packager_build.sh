@@ -6,6 +6,8 @@
 # for the tests without GoogleTest must stop the configure step, naming it.
 # With X11 hidden from CMake too (a system without its headers, or Windows)
 # the programs build all the same, on the SDL renderer, and need no libX11.
+# A preset's compiler or emscripten's toolchain, when missing, is named with
+# its Debian package.
 #
 #   tools/check_packager_build.sh [build-dir]    (default build/packager)
 set -e
@@ -54,4 +56,15 @@ for program in zarno zarnow; do
   nm -C "$dir/no-x11/$program" | grep -q 'XPutImage' && fail "$program built with X11 hidden draws with Xlib"
   readelf -d "$dir/tree/$program" | grep -q 'NEEDED.*libX11' || fail "$program built with X11 found does not use it"
 done
-echo "packager's build: zarno and zarnow only, installed stripped; ZARNO_TESTS=ON without GoogleTest refused; built with X11 hidden too"
+# A preset's compiler or toolchain that is not installed is named with its
+# Debian package: clang++ on an empty PATH, emscripten's toolchain where it is not.
+mkdir -p "$dir/empty-path"
+env PATH="$PWD/$dir/empty-path" "$(command -v cmake)" -S . -B "$dir/no-clang" -DCMAKE_CXX_COMPILER=clang++ >"$out" 2>&1 \
+  && fail "configured with clang++ not on PATH"
+tr -s '\n ' '  ' <"$out" | grep -q "clang++ is not installed: it is in the Debian package clang" \
+  || { cat "$out"; fail "a missing clang++ is not named with its package"; }
+cmake -S . -B "$dir/no-emscripten" -DCMAKE_TOOLCHAIN_FILE="$PWD/$dir/none/emscripten/Emscripten.cmake" >"$out" 2>&1 \
+  && fail "configured with no emscripten toolchain"
+tr -s '\n ' '  ' <"$out" | grep -q "is not there: it is in the Debian package emscripten" \
+  || { cat "$out"; fail "a missing emscripten toolchain is not named with its package"; }
+echo "packager's build: zarno and zarnow only, installed stripped; ZARNO_TESTS=ON without GoogleTest refused; built with X11 hidden too; missing compilers named"

@@ -13,6 +13,10 @@ declaring per-monitor DPI awareness (PerMonitorV2, with true/pm beside it)
 and Windows 10/11 among its supported systems: without it Windows stretches
 the window by bitmap on a scaled display. A --library may import Windows' own DLLs only. Reads the programs with mingw-w64's objdump and
 windres. Exit code 0 when all pass; otherwise every problem found, one a line.
+
+What goes into the player's zip is also checked by shipped_problems: no
+debugging sections, and no link time in the header (so that a release made
+twice is the same bytes).
 """
 
 import argparse
@@ -145,6 +149,31 @@ def program_manifest(program):
     if not manifests:
         return None, "carries no application manifest (resource type 24, id 1)"
     return manifests[0].decode("utf-8", "replace"), None
+
+
+def link_time(path):
+    """The TimeDateStamp of a PE file's COFF header."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise SystemExit("%s is no PE file" % path)
+    return struct.unpack_from("<I", data, pe + 8)[0]
+
+
+def shipped_problems(path):
+    """What a program or DLL handed to players must not carry."""
+    sections = subprocess.run([tool("objdump"), "-h", path], capture_output=True, text=True)
+    if sections.returncode != 0:
+        return ["%s: objdump cannot read it: %s" % (path, sections.stderr.strip())]
+    problems = []
+    debug = re.findall(r"^\s*\d+\s+(\.debug_\S*)", sections.stdout, re.M)
+    if debug:
+        problems.append("%s: carries %d debugging sections (%s), not stripped" % (path, len(debug), " ".join(debug)))
+    stamp = link_time(path)
+    if stamp != 0:
+        problems.append("%s: its header holds the link time %d (link with --no-insert-timestamp)" % (path, stamp))
+    return problems
 
 
 def problems_of(program, icon, version):

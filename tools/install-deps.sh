@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the game needs, when missing: with "play",
-# only what building and running it takes; otherwise also everything its
-# tests, checks and benchmarks use.
+# only what building and running it takes; with "web", "windows" or
+# "release", what tools/web.sh, tools/windows.sh or tools/release.sh takes;
+# otherwise also everything its tests, checks and benchmarks use.
 #
 # Every package a step of tools/play.sh, tools/test.sh or bench/run_all.py
 # needs is named here, even one most desktops already have: a fresh minimal
@@ -28,8 +29,9 @@
 #   python3                     the window tests, the packaging checks, the icon
 #   seabios                     tools/extract_font.py reads its VGA BIOS image
 #   desktop-file-utils          desktop-file-validate for zarno.desktop
-#   dpkg-dev lintian appstream man-db groff-base
-#                               the Debian package (dpkg-shlibdeps), its check, the
+#   dpkg-dev file lintian appstream man-db groff-base
+#                               the Debian package (dpkg-shlibdeps, and file, with which
+#                               CPack finds the programs to give it), its check, the
 #                               AppStream metadata's, the manual pages'
 #   devscripts git              hardening-check, and git archive for the tree the build with
 #                               Debian's flags starts from
@@ -46,12 +48,15 @@ set -e
 play="cmake make g++ libsdl2-dev libx11-dev libxext-dev"
 web="cmake make emscripten nodejs node-acorn python3"
 windows="cmake make g++-mingw-w64-x86-64-posix wine64 wine googletest python3"
+release="$play dpkg-dev file git $web g++-mingw-w64-x86-64-posix"
 packages="$play clang libclang-rt-14-dev clang-tidy clang-format googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils xsettingsd evilwm xfonts-base xfonts-75dpi openbox python3 seabios desktop-file-utils
-  dpkg-dev lintian appstream man-db groff-base devscripts git $web chromium python3-websocket python3-pil $windows"
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils xsettingsd evilwm xfonts-base xfonts-75dpi openbox python3
+  seabios desktop-file-utils dpkg-dev file lintian appstream man-db groff-base devscripts git $web chromium
+  python3-websocket python3-pil $windows"
 [ "${1:-}" = play ] && packages="$play"
 [ "${1:-}" = web ] && packages="$web"
 [ "${1:-}" = windows ] && packages="$windows"
+[ "${1:-}" = release ] && packages="$release"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

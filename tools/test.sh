@@ -6,9 +6,10 @@
 # under Wine (tools/windows.sh test); then the static checks, a bounded
 # run of the high-score reader's fuzzer, and the unit, headless and replay
 # tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer;
-# a packager's build, with only a compiler, CMake and SDL2 in sight; and the
+# a packager's build, with only a compiler, CMake and SDL2 in sight; the
 # Debian package built with Debian's hardening flags from an archive of the
-# tree (tools/check_debian_build.sh).
+# tree (tools/check_debian_build.sh); and the release of the last commit,
+# made twice, the same bytes both times (tools/check_release.sh).
 #
 # Every build here names what it builds, ON or OFF (never the default AUTO),
 # so that a missing package stops the configure step instead of quietly
@@ -20,6 +21,30 @@ cd "$(dirname "$0")/.."
 PYTHONDONTWRITEBYTECODE=1
 export PYTHONDONTWRITEBYTECODE
 sh tools/install-deps.sh
+# Everything below runs with a home, XDG folders and a temporary folder of
+# its own in build/scratch (made afresh each run), so that what the programs
+# the tests start leave behind (openbox's log, mesa's shader cache,
+# Chromium's crash reports, Wine's menu entries and server folders,
+# lintian's files) stays inside the tree instead of in the user's home and
+# /tmp. The X servers' sockets are always in /tmp/.X11-unix: the tests stop
+# each server so that it takes its socket away.
+scratch="$PWD/build/scratch"
+# git (the Debian build's archive of the tree) still reads the user's own settings.
+if [ -z "${GIT_CONFIG_GLOBAL:-}" ] && [ -f "$HOME/.gitconfig" ]; then
+  GIT_CONFIG_GLOBAL="$HOME/.gitconfig"
+  export GIT_CONFIG_GLOBAL
+fi
+rm -rf "$scratch"
+mkdir -p "$scratch/home" "$scratch/tmp" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+HOME="$scratch/home"
+XDG_CONFIG_HOME="$HOME/.config"
+XDG_CACHE_HOME="$HOME/.cache"
+XDG_DATA_HOME="$HOME/.local/share"
+XDG_STATE_HOME="$HOME/.local/state"
+XDG_RUNTIME_DIR="$scratch/runtime"
+TMPDIR="$scratch/tmp"
+export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR TMPDIR
 # The web page (build-web/site), which the browser tests in the suite below play in headless Chromium.
 sh tools/web.sh build
 jobs="${ZARNO_JOBS:-$(nproc)}"  # parallel jobs: all cores unless ZARNO_JOBS says otherwise
@@ -36,6 +61,8 @@ ZARNO_JOBS="$jobs" sh tools/windows.sh test build/test-g++/zarno_screen_cells
 sh tools/static_checks.sh build/test-clang++
 sh tools/check_packager_build.sh build/packager
 sh tools/check_debian_build.sh build/debian
+# The release of HEAD made twice, in different folders, must be the same bytes (some 30 s a release here).
+sh tools/check_release.sh build/release-check
 # --- Fuzzing: the high-score reader and the desktop's settings under libFuzzer (clang), bounded runs ------
 # New inputs go to the build's own corpora; the seeds committed in tests/fuzz/ are only read.
 fuzz_dir="build/fuzz-clang++"  # the preset fuzz

@@ -8,12 +8,19 @@
 # The source comes through a private apt configuration in BUILD/sdl2/apt: a
 # copy of the machine's Debian sources with "Types: deb-src", and lists of
 # its own, so the machine's apt configuration is never changed.
+#
+# The DLL is built the same, byte for byte, each time (tools/release.sh puts
+# it in the player's zip): no link time in its header, and its own source
+# folder named SDL2 instead of the path it was unpacked at. A build made with
+# other flags than these (an older one of this script) is made again.
 set -e
 cd "$(dirname "$0")/.."
 build="$(mkdir -p "$1" && cd "$1" && pwd)"
 sdl="$build/sdl2"
 prefix="$sdl/install"
-if [ -f "$prefix/bin/SDL2.dll" ] && [ -f "$prefix/lib/cmake/SDL2/SDL2Config.cmake" ]; then
+flags="-DCMAKE_C_FLAGS=-ffile-prefix-map=$sdl/src=SDL2 -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+if [ -f "$prefix/bin/SDL2.dll" ] && [ -f "$prefix/lib/cmake/SDL2/SDL2Config.cmake" ] \
+    && [ "$(cat "$sdl/flags" 2>/dev/null)" = "$flags" ]; then
   exit 0
 fi
 mkdir -p "$sdl/apt/etc" "$sdl/apt/lists/partial" "$sdl/source"
@@ -43,8 +50,11 @@ rm -rf "$sdl/src"
 mkdir -p "$sdl/src"
 tar -xf "$orig" -C "$sdl/src" --strip-components=1
 toolchain="$PWD/tools/mingw-w64.cmake"
+rm -rf "$sdl/build" "$prefix"
+# shellcheck disable=SC2086 # $flags is a list of options
 cmake -S "$sdl/src" -B "$sdl/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TEST=OFF -DSDL_STATIC=OFF -DSDL_SHARED=ON >"$sdl/configure.log"
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TEST=OFF -DSDL_STATIC=OFF -DSDL_SHARED=ON $flags >"$sdl/configure.log"
 cmake --build "$sdl/build" -j "${ZARNO_JOBS:-$(nproc)}" >"$sdl/build.log"
 cmake --install "$sdl/build" >"$sdl/install.log"
+echo "$flags" >"$sdl/flags"
 echo "SDL2 for Windows: $prefix"

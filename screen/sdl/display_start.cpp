@@ -76,6 +76,14 @@ bool try_drivers(const std::vector<std::string>& drivers) {
 }  // namespace
 
 bool start_sdl_video() {
+#ifndef _WIN32
+    // Both programs' windows have one class, zarno, the name the desktop
+    // entry gives as StartupWMClass, so that a dock matches the window to the
+    // entry whichever program its action started (SDL would name the class
+    // after the program). A class the player set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", "zarno", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "zarno", 0);
+#endif
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const std::vector<std::string> drivers = drivers_to_try(asked);
     // What comes before Wayland is tried first: checking that a compositor

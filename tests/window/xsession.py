@@ -149,6 +149,21 @@ def kill(process):
     process.wait()
 
 
+def stop(process, grace=5):
+    """Asks a process to end (an X server then removes its socket and lock
+    file from /tmp), and kills it if it has not within `grace` seconds."""
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=grace)
+    except ProcessLookupError:
+        pass
+    except subprocess.TimeoutExpired:
+        pass
+    kill(process)
+
+
 class Xvfb:
     """An X server of its own on a display number the server picks; with
     window_manager, a small window manager runs on it too, as on a desktop
@@ -272,7 +287,7 @@ class Xvfb:
 
     def __exit__(self, *exc):
         kill(self.manager)
-        kill(self.process)
+        stop(self.process)
         self.errors.close()
         if self.manager_errors:
             self.manager_errors.close()

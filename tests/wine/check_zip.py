@@ -5,7 +5,9 @@
 
 One folder, zarno-VERSION-win64, holding exactly the two programs, SDL2.dll,
 the three licences and README.txt; the texts with Windows line ends; the
-programs and SDL2.dll as tools/check_windows_exe.py wants them. Exit code 0
+programs and SDL2.dll as tools/check_windows_exe.py wants them, stripped and
+with no link time in them; README.txt's lines fit an 80-column window, and it
+tells what Windows says of a program nobody signed. Exit code 0
 when it is so; otherwise every problem, one a line.
 """
 
@@ -46,14 +48,20 @@ def main():
             if b"\n" not in text or text.count(b"\n") != text.count(b"\r\n"):
                 problems.append("%s has lines not ended by CR LF" % name)
         readme = open(os.path.join(here, "README.txt"), "rb").read().decode("ascii", "replace")
-        for needed in ("zarnow.exe", "zarno.exe", "Alt+Enter", "hiscore.txt", "Escape", "Space"):
-            if needed not in readme:
+        for needed in ("zarnow.exe", "zarno.exe", "Alt+Enter", "hiscore.txt", "Escape", "Space",
+                       "Windows protected your PC", "More info", "Run anyway"):
+            if needed not in " ".join(readme.split()):
                 problems.append("README.txt does not mention %s" % needed)
+        for number, line in enumerate(readme.splitlines(), 1):
+            if len(line) > 79:
+                problems.append("README.txt line %d is %d characters long (at most 79)" % (number, len(line)))
         programs = [os.path.join(here, n) for n in PROGRAMS if os.path.exists(os.path.join(here, n))]
         for program in programs:
             problems += check_windows_exe.problems_of(program, args.icon, args.version)
+            problems += check_windows_exe.shipped_problems(program)
         if os.path.exists(os.path.join(here, "SDL2.dll")):
             problems += check_windows_exe.library_problems(os.path.join(here, "SDL2.dll"))
+            problems += check_windows_exe.shipped_problems(os.path.join(here, "SDL2.dll"))
     for problem in problems:
         print(problem)
     if not problems:
