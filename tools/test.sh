@@ -1,15 +1,17 @@
 #!/bin/sh
 # Builds the game with g++ and with clang (warnings are errors) and runs
-# every test: unit, headless and replay tests, the SDL backend on SDL's dummy
-# driver, the real programs under Xvfb and the web page in headless
-# Chromium; the Windows programs cross-built with mingw-w64 and their tests
-# under Wine (tools/windows.sh test); then the static checks, a bounded
-# run of the high-score reader's fuzzer, and the unit, headless and replay
-# tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer;
-# a packager's build, with only a compiler, CMake and SDL2 in sight; the
-# Debian package built with Debian's hardening flags from an archive of the
-# tree (tools/check_debian_build.sh); and the release of the last commit,
-# made twice, the same bytes both times (tools/check_release.sh).
+# every test, in this order: the web page is built first (the browser tests
+# play it); the unit, headless and replay tests, the SDL backend on SDL's
+# dummy driver, the real programs under Xvfb and the page in headless
+# Chromium, from the g++ build, and all but the window suites again from the
+# clang build; the Windows programs cross-built with mingw-w64 and their
+# tests under Wine (tools/windows.sh test); the static checks; a packager's
+# build, with only a compiler, CMake and SDL2 in sight; the Debian package
+# built with Debian's hardening flags from an archive of the tree
+# (tools/check_debian_build.sh); the release of the last commit, made twice,
+# the same bytes both times (tools/check_release.sh); bounded runs of the
+# fuzzers; and last the unit, headless and replay tests once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 #
 # Every build here names what it builds, ON or OFF (never the default AUTO),
 # so that a missing package stops the configure step instead of quietly
