@@ -278,9 +278,9 @@ def check_without_descriptors(game, errors, kept, verb):
     """The title, Escape, and what the game said on the way."""
     def find():
         game._still_running()
-        found = game.x.run(["xdotool", "search", "--onlyvisible", "--class", "^zarnow$"], check=False).stdout.split()
+        found = game.x.run(["xdotool", "search", "--onlyvisible", "--class", "^zarno$"], check=False).stdout.split()
         return found[0].decode() if found else None
-    game.window = wait_for("a window of the class zarnow", find, game.timeout)
+    game.window = wait_for("a window of the class zarno", find, game.timeout)
     game.wait_for_screen("the title screen with the high score 1000", title_screen_problems)
     leave_from_title(game)
     with open(errors, "rb") as f:
