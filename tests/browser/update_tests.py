@@ -7,6 +7,7 @@ page never stays stuck on an old version or a black screen. Each test_* here
 is run by run_browser_test.py."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -353,6 +354,36 @@ def test_build_missing_file(args):
                 raise Failure("with a file of the new build missing: build %s, caches %s (the old one %s)" % (
                     v.page.settled(BUILDS), v.kept(), old_cache))
         v.page.wait_for_screen("the old version's title", title_screen_problems)
+
+
+def worker_version(site):
+    with open(os.path.join(site, "service-worker.js")) as f:
+        return re.search(r'const VERSION = "([0-9a-f]{16})"', f.read()).group(1)
+
+
+def test_new_worker_new_version(args):
+    """A build whose worker alone changed is another version, with a cache
+    of its own: its install must not write into the cache the open pages
+    run from, nor drop it if the install fails."""
+    folder = tempfile.mkdtemp(prefix="zarno-site-")
+    try:
+        site = os.path.join(folder, "site")
+        shutil.copytree(args.site, site)
+        template = os.path.join(folder, "service-worker.js.in")
+        with open(os.path.join(ROOT, "web", "service-worker.js.in")) as f:
+            code = f.read()
+        versions = []
+        for text in (code, code + "// changed\n"):
+            with open(template, "w") as f:
+                f.write(text)
+            subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + template, "-P",
+                            os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
+            versions.append(worker_version(site))
+        if versions[0] == versions[1]:
+            raise Failure("a changed worker with the same files keeps the version %s" % versions[0])
+        print("version %s, with a changed worker %s" % tuple(versions))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def test_new_version(args):
