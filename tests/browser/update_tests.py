@@ -319,6 +319,23 @@ def test_damaged_cache_host_unreachable(args):
         print("unreachable: said so, kept %s; healed once back" % kept)
 
 
+PAGE_NOTES = "caches.open('zarno-pages').then((c) => c.keys()).then((keys) => keys.length)"
+
+
+def test_page_notes_pruned(args):
+    """The worker's note of which version each page runs is dropped with
+    the page: after many visits in one tab only the open page's is left."""
+    with Versions(args) as v:
+        v.first_visit()
+        for visit in range(5):
+            v.visit()
+        try:
+            wait_for("the notes of pages gone dropped", lambda: v.page.evaluate(PAGE_NOTES, wait=True) == 1, 5)
+        except Failure as failure:
+            raise Failure("%s: after 6 visits %d notes" % (failure, v.page.evaluate(PAGE_NOTES, wait=True))) from None
+        print("after 6 visits: 1 note")
+
+
 def test_cannot_run_says_so(args):
     """A version whose program cannot run, on the server too: the page heals
     once, then says in a plain sentence that the game cannot run, and loads
