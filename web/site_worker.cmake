@@ -20,6 +20,11 @@ foreach(file ${files})
   endif()
   list(APPEND listed "[\"${name}\", \"${digest}\"]")
 endforeach()
+# The worker's own code counts too: a new worker with the same files is
+# another version, so that its install never writes into (nor, failing,
+# drops) the cache the pages run from.
+file(SHA256 ${TEMPLATE} digest)
+string(APPEND digests "service-worker.js ${digest}\n")
 string(SHA256 ZARNO_SITE_HASH "${digests}")
 string(SUBSTRING ${ZARNO_SITE_HASH} 0 16 ZARNO_SITE_HASH)
 list(JOIN listed ", " ZARNO_SITE_FILES)

@@ -6,7 +6,7 @@
 #   cmake -DROOT=<tree> -P source_stamp.cmake          prints the stamp
 #   cmake -DROOT=<tree> -DSHELL_IN=<shell.html> -DSHELL_OUT=<file> -DBUILD_ID_H=<file>
 #         -P source_stamp.cmake                        writes the shell and the header
-set(folders CMakeLists.txt game screen screens store web tools/grid_size.cmake packaging/icons)
+set(folders CMakeLists.txt CMakePresets.json game screen screens store web tools/grid_size.cmake packaging/icons)
 execute_process(COMMAND git -C ${ROOT} -c core.quotePath=off ls-files -- ${folders} OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
 set(digests "")
 if(failed)

@@ -64,6 +64,7 @@ class Server:
         self.delays = {}  # a file's name: seconds before it is answered
         self.asked = []  # the names asked for, in order
         self.http = None
+        self.port = 0  # a free one at first; the same one when the site comes back
 
     def __enter__(self):
         server = self
@@ -88,7 +89,7 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Handler)
         self.http.daemon_threads = True
         self.port = self.http.server_address[1]
         threading.Thread(target=self.http.serve_forever, daemon=True).start()

@@ -7,6 +7,7 @@ page never stays stuck on an old version or a black screen. Each test_* here
 is run by run_browser_test.py."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,7 +17,7 @@ import time
 from page import Browser, Failure, Server, wait_for
 from play_screen import Player, time_left
 from run_window_test import quit_box_problems, title_screen_problems, wait_for_stage_one
-from visit import BUILDS, ROOT, site_build, start_game
+from visit import BUILDS, ROOT, site_build, source_stamp, start_game
 from app_tests import VERSIONS, wait_until_kept  # noqa: F401
 
 # Every document the tab loads notes its build id and its program's in the
@@ -294,6 +295,47 @@ def test_damaged_cache_heals(args):
             print("%s damaged: healed" % " and ".join(names))
 
 
+def test_damaged_cache_host_unreachable(args):
+    """index.wasm damaged in the kept files while the site cannot be reached
+    (the browser still thinks itself online): the page says it cannot run
+    and drops nothing, since the network could not bring the files back;
+    once the site answers again, the next reload heals (the page used to
+    drop every kept file and reload into the browser's error page)."""
+    with Versions(args) as v:
+        _, kept = v.first_visit()
+        damage(v.page, ["index.wasm"])
+        v.page.before_load(COUNT_DOCUMENTS)
+        v.server.__exit__()
+        v.page.call("Page.reload", ignoreCache=False)
+        wait_for("the sentence that the game cannot run, the site unreachable", lambda: v.page.settled(
+            "document.body.innerText.includes('cannot run in this browser')"), args.timeout)
+        time.sleep(2)
+        if v.page.settled(DOCUMENTS) != 1 or v.kept() != [kept]:
+            raise Failure("with the site unreachable the page loaded %s times and keeps %s, not %s" % (
+                v.page.settled(DOCUMENTS), v.kept(), kept))
+        v.server.__enter__()
+        v.page.reload(ignore_cache=False)
+        v.page.wait_for_screen("the title once the site answers again", title_screen_problems)
+        print("unreachable: said so, kept %s; healed once back" % kept)
+
+
+PAGE_NOTES = "caches.open('zarno-pages').then((c) => c.keys()).then((keys) => keys.length)"
+
+
+def test_page_notes_pruned(args):
+    """The worker's note of which version each page runs is dropped with
+    the page: after many visits in one tab only the open page's is left."""
+    with Versions(args) as v:
+        v.first_visit()
+        for visit in range(5):
+            v.visit()
+        try:
+            wait_for("the notes of pages gone dropped", lambda: v.page.evaluate(PAGE_NOTES, wait=True) == 1, 5)
+        except Failure as failure:
+            raise Failure("%s: after 6 visits %d notes" % (failure, v.page.evaluate(PAGE_NOTES, wait=True))) from None
+        print("after 6 visits: 1 note")
+
+
 def test_cannot_run_says_so(args):
     """A version whose program cannot run, on the server too: the page heals
     once, then says in a plain sentence that the game cannot run, and loads
@@ -331,6 +373,36 @@ def test_build_missing_file(args):
         v.page.wait_for_screen("the old version's title", title_screen_problems)
 
 
+def worker_version(site):
+    with open(os.path.join(site, "service-worker.js")) as f:
+        return re.search(r'const VERSION = "([0-9a-f]{16})"', f.read()).group(1)
+
+
+def test_new_worker_new_version(args):
+    """A build whose worker alone changed is another version, with a cache
+    of its own: its install must not write into the cache the open pages
+    run from, nor drop it if the install fails."""
+    folder = tempfile.mkdtemp(prefix="zarno-site-")
+    try:
+        site = os.path.join(folder, "site")
+        shutil.copytree(args.site, site)
+        template = os.path.join(folder, "service-worker.js.in")
+        with open(os.path.join(ROOT, "web", "service-worker.js.in")) as f:
+            code = f.read()
+        versions = []
+        for text in (code, code + "// changed\n"):
+            with open(template, "w") as f:
+                f.write(text)
+            subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + template, "-P",
+                            os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
+            versions.append(worker_version(site))
+        if versions[0] == versions[1]:
+            raise Failure("a changed worker with the same files keeps the version %s" % versions[0])
+        print("version %s, with a changed worker %s" % tuple(versions))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_new_version(args):
     """After the site is rebuilt with a change, the next visit online runs
     the new version, its page and its program together, and the old
@@ -347,6 +419,45 @@ def test_new_version(args):
         if new == old:
             raise Failure("the new version is kept under the old name %s" % old)
         print("cache %s, then %s" % (old, new))
+
+
+# A file of the tree, and whether an edit of it, not yet committed, makes
+# another page (and so must change the stamp).
+STAMP_CASES = [("game/main_loop.cpp", True), ("screen/browser/page.js", True), ("web/shell.html", True),
+               ("web/service-worker.js.in", True), ("CMakePresets.json", True), ("README.md", False),
+               ("tests/browser/page.py", False)]
+
+
+def test_stamp_follows_sources(args):
+    """The stamp the runner compares changes with every source of the page,
+    edited and not committed, and with nothing else (else a stale page
+    would pass, or every test edit would ask for a new page)."""
+    folder = tempfile.mkdtemp(prefix="zarno-tree-")
+    try:
+        names = subprocess.run(["git", "-C", ROOT, "ls-files"], stdout=subprocess.PIPE, check=True)
+        for name in names.stdout.decode().splitlines():
+            if os.path.isfile(os.path.join(ROOT, name)):
+                os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+                shutil.copy(os.path.join(ROOT, name), os.path.join(folder, name))
+        subprocess.run(["git", "init", "-q", folder], check=True)
+        subprocess.run(["git", "-C", folder, "add", "-A"], check=True)
+        before = source_stamp(folder)
+        wrong = []
+        for name, counts in STAMP_CASES:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            with open(path, "wb") as f:
+                f.write(data + b"\n")
+            if (source_stamp(folder) != before) != counts:
+                wrong.append("an edit of %s %s the stamp" % (name, "leaves" if counts else "changes"))
+            with open(path, "wb") as f:
+                f.write(data)
+        if source_stamp(folder) != before or wrong:
+            raise Failure("; ".join(wrong) or "the stamp changed with nothing edited")
+        print("stamp %s; %d cases" % (before, len(STAMP_CASES)))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def test_stale_page_refused(args):

@@ -73,8 +73,8 @@ def site_build(site):
     return found.group(1) if found else None
 
 
-def source_stamp():
+def source_stamp(tree=ROOT):
     """The stamp of the tree's sources, as the build writes it."""
-    done = subprocess.run(["cmake", "-DROOT=" + ROOT, "-P", os.path.join(ROOT, "web", "source_stamp.cmake")],
+    done = subprocess.run(["cmake", "-DROOT=" + tree, "-P", os.path.join(ROOT, "web", "source_stamp.cmake")],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
     return done.stderr.decode().strip()
