@@ -192,6 +192,14 @@ SaveLock::SaveLock(const std::filesystem::path& file, std::chrono::milliseconds 
     const std::filesystem::path directory = file.parent_path().empty() ? "." : file.parent_path();
     const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
+    // While it holds the lock the save needs one descriptor more, for the file it reads and then for its fresh
+    // file. Where the lock would take the last one, the save goes on without it, as where no lock can be had.
+    const int spare = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (spare < 0) {
+        close(fd);
+        return;
+    }
+    close(spare);
     handle_ = fd;
     const steady_clock::time_point deadline = steady_clock::now() + wait;
     milliseconds pause{1};

@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
   $zarnoLasting__postset: "zarnoLasting.open();",
   $zarnoLasting: {
     db: null,
+    lock_wait_ms: 3000,  // the longest a store waits for another tab's
     files: {},  // name: the text IndexedDB holds
     // The program's rank of a text (storage.cpp).
     rank_of: function(text) {
@@ -106,11 +107,22 @@ mergeInto(LibraryManager.library, {
           };
         });
       };
-      if (navigator.locks) {
-        navigator.locks.request("zarno/" + name, write).catch(function() {});
-      } else {
+      if (!navigator.locks) return write();
+      // A lock another tab holds for seconds (stopped part way, say) is not
+      // waited for without end: the write goes on without it, as where there
+      // is no lock, its transaction still reading, comparing and writing as
+      // one.
+      const given_up = new AbortController();
+      const timer = setTimeout(function() { given_up.abort(); }, zarnoLasting.lock_wait_ms);
+      navigator.locks.request("zarno/" + name, {signal: given_up.signal}, function() {
+        clearTimeout(timer);
+        return write();
+      }).catch(function() {
+        if (!given_up.signal.aborted) return;
+        console.warn("ZARNO: another tab held " + name + " for " + zarnoLasting.lock_wait_ms +
+                     " ms: storing it all the same");
         write();
-      }
+      });
     },
   },
 

@@ -318,6 +318,29 @@ def test_two_pages_a_best_between(args):
         print("the first tab's 10 stored over the second tab's 5 (A delivered in game %d)" % games)
 
 
+def test_lock_held_by_another_tab(args):
+    """Another tab holds the lock of hiscore.txt and never lets it go (a tab
+    stopped part way through its store); the first tab delivers A. Its 10
+    still reaches IndexedDB a few seconds later, and the console says the
+    lock was given up."""
+    want = b"hi-score\r\n 10\r\n"
+    with Browser() as browser:
+        first = best_of_zero(args, browser)
+        second = browser.new_page(args.cells)
+        second.open(args.url)
+        second.evaluate("navigator.locks.request('zarno/hiscore.txt', () => new Promise(() => {})), 0")
+        first.to_front()
+        games = deliver_a_within_six_games(first, Player(first, args.timeout))
+        quit_game(first, score=10, high_score=10)
+        wait_for("IndexedDB holding 10 though the other tab holds the lock",
+                 lambda: stored_lasting(first) == want, args.timeout)
+        first.pump()
+        said = [text for kind, text in first.console if "held hiscore.txt" in text]
+        if not said or stored(first) != want:
+            raise Failure("localStorage holds %r; the console said %s" % (stored(first), first.console))
+        print("10 stored past the other tab's lock (A delivered in game %d); console: %s" % (games, said[0]))
+
+
 def best_of_zero(args, browser):
     """A page whose storage holds hiscore.txt with the best score 0 (lines
     ended by LF alone), its title showing it."""

@@ -93,4 +93,26 @@ TEST_F(HighScoreLeftovers, TheLeftoversGoWhereverTheFileIs) {
     EXPECT_TRUE(fs::exists("hiscore.txt.x1B2c3"));
 }
 
+// A start with no hiscore.txt takes the score of a complete fresh file of a save cut short, but only of a plain file
+// of its own: not one behind a link, a directory or a FIFO of that name (which must not hold the start up), nor
+// another user's (in a directory others may write, a score anyone could set). Those stay, and the start has 1000.
+TEST_F(HighScoreLeftovers, TheStartTakesNoScoreFromAFreshFileNotItsOwn) {
+    const std::string complete = "hi-score\r\n 9999\r\n";
+    write_file("elsewhere.txt", complete);
+    fs::create_symlink("elsewhere.txt", "hiscore.txt.l1n2k3");
+    fs::create_directory("hiscore.txt.d1r2e3");
+    ASSERT_EQ(mkfifo("hiscore.txt.f1f2o3", 0666), 0);
+    Names left = {"elsewhere.txt", "hiscore.txt", "hiscore.txt.d1r2e3", "hiscore.txt.f1f2o3", "hiscore.txt.l1n2k3"};
+    if (running_as_root()) {
+        write_file("hiscore.txt.n0b0dy", complete);
+        ASSERT_EQ(lchown("hiscore.txt.n0b0dy", nobody_uid(), nobody_gid()), 0);
+        left.push_back("hiscore.txt.n0b0dy");
+    }
+    std::int32_t high_score = 0;
+    load_high_score(high_score);
+    EXPECT_EQ(high_score, 1000);
+    EXPECT_EQ(read_file("hiscore.txt"), "hi-score\r\n 1000\r\n");
+    EXPECT_EQ(entries(), left);
+}
+
 }  // namespace

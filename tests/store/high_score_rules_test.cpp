@@ -231,6 +231,25 @@ TEST_F(HighScoreRules, ASaveWaitsItsTurnButNotWithoutEnd) {
     EXPECT_EQ(names_here(), std::vector<std::string>{"hiscore.txt"});
 }
 
+// Every spelling of the one file's path gives the one lock: in other letter cases (Windows compares names without
+// case) and through a folder and back. A save of another copy, in another thread here, waits for it.
+TEST_F(HighScoreRules, EverySpellingOfThePathTakesTheOneLock) {
+    fs::create_directory("saves");
+    const SaveLock holder("hiscore.txt", std::chrono::milliseconds(1000));
+    ASSERT_EQ(holder.state(), SaveLock::State::held);
+#ifdef _WIN32
+    const std::vector<std::string> spellings = {"HISCORE.TXT", "HiScore.Txt", "saves/../hiscore.txt", "./hiscore.txt"};
+#else
+    const std::vector<std::string> spellings = {"saves/../hiscore.txt", "./hiscore.txt"};
+#endif
+    for (const std::string& spelling : spellings) {
+        SaveLock::State state = SaveLock::State::held;
+        std::thread other([&] { state = SaveLock(spelling, std::chrono::milliseconds(50)).state(); });
+        other.join();
+        EXPECT_EQ(state, SaveLock::State::timed_out) << spelling;
+    }
+}
+
 // A working directory named in another script (a user folder in Cyrillic, say).
 TEST_F(HighScoreRules, AFolderNamedInAnyScriptHoldsTheFile) {
     const fs::path folder = fs::current_path() / fs::path(u8"Рекорды-記録");

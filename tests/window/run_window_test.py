@@ -251,15 +251,20 @@ def test_prepared_high_score(args):
 
 # The fewest descriptors with which the game still opens its window here: stdin, stdout, stderr and SDL's two
 # connections to the X server, none left for hiscore.txt (nor for Xlib's locale files, so the window has its
-# class but no title). With one more the file is read.
+# class but no title). With one more the file is read, and written: a save under its lock needs the lock's
+# descriptor and one for the file, so with one left it saves without the lock.
 DESCRIPTORS_FOR_THE_WINDOW_ALONE = 5
 
 
 def test_no_descriptor_left_for_the_file(args):
     """Under ulimit -n 5 the game plays, but hiscore.txt can be neither read
     nor written: one line on stderr names the file and the error, and the
-    title shows 1000. A file there is left as it was; none is made."""
-    for files, verb in (({"hiscore.txt": PREPARED_HIGH_SCORE}, "read"), ({}, "written")):
+    title shows 1000. A file there is left as it was; none is made. With one
+    descriptor more the start writes its 1000, silently."""
+    cases = ((DESCRIPTORS_FOR_THE_WINDOW_ALONE, {"hiscore.txt": PREPARED_HIGH_SCORE}, "read"),
+             (DESCRIPTORS_FOR_THE_WINDOW_ALONE, {}, "written"),
+             (DESCRIPTORS_FOR_THE_WINDOW_ALONE + 1, {}, None))
+    for limit, files, verb in cases:
         errors = tempfile.NamedTemporaryFile(prefix="zarno-stderr-", delete=False)
         errors.close()
         try:
@@ -267,15 +272,17 @@ def test_no_descriptor_left_for_the_file(args):
                 game = Game(x, args.game, args.cells, timeout=args.timeout, files=files, stderr_path=errors.name)
                 program = game.program
                 game.program = "/bin/sh"
-                game.arguments = ["-c", 'ulimit -n %d && exec "$0"' % DESCRIPTORS_FOR_THE_WINDOW_ALONE, program]
+                game.arguments = ["-c", 'ulimit -n %d && exec "$0"' % limit, program]
                 with game:
-                    check_without_descriptors(game, errors.name, files.get("hiscore.txt"), verb)
+                    kept = files.get("hiscore.txt") if verb else HIGH_SCORE_1000
+                    check_without_descriptors(game, errors.name, limit, kept, verb)
         finally:
             os.unlink(errors.name)
 
 
-def check_without_descriptors(game, errors, kept, verb):
-    """The title, Escape, and what the game said on the way."""
+def check_without_descriptors(game, errors, limit, kept, verb):
+    """The title, Escape, and what the game said on the way: one line saying
+    the file could not be `verb`, or nothing when `verb` is None."""
     def find():
         game._still_running()
         found = game.x.run(["xdotool", "search", "--onlyvisible", "--class", "^zarno$"], check=False).stdout.split()
@@ -285,12 +292,16 @@ def check_without_descriptors(game, errors, kept, verb):
     leave_from_title(game)
     with open(errors, "rb") as f:
         said = f.read().decode(errors="replace")
-    want = "hiscore.txt could not be %s (Too many open files)" % verb
-    if len(said.splitlines()) != 1 or want not in said:
-        raise Failure("stderr says %r, not one line with %r" % (said, want))
+    if verb is None:
+        if said:
+            raise Failure("under ulimit -n %d stderr says %r, not nothing" % (limit, said))
+    else:
+        want = "hiscore.txt could not be %s (Too many open files)" % verb
+        if len(said.splitlines()) != 1 or want not in said:
+            raise Failure("under ulimit -n %d stderr says %r, not one line with %r" % (limit, said, want))
     if game.file("hiscore.txt") != kept:
-        raise Failure("hiscore.txt holds %r, not %r" % (game.file("hiscore.txt"), kept))
-    print("under ulimit -n %d: %s" % (DESCRIPTORS_FOR_THE_WINDOW_ALONE, said.strip()))
+        raise Failure("under ulimit -n %d hiscore.txt holds %r, not %r" % (limit, game.file("hiscore.txt"), kept))
+    print("under ulimit -n %d: %s" % (limit, said.strip() or "hiscore.txt written, nothing said"))
 
 
 def test_stage_one(args):
