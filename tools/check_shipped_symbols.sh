@@ -1,10 +1,12 @@
 #!/bin/sh
 # Fails if a program defines a symbol of the test-only code: the screenshot
-# decoder (tests/support), the headless screen (tests/support/headless.*) or the
-# replays (tests/replay). The shipped zarno and zarnow must carry none of it.
+# decoder (tests/support), the headless screen (tests/support/headless.*), the
+# replays (tests/replay), the SDL window's probe (tests/support/sdl_screen_probe.*)
+# or the benchmark's trace (bench/platform/present_trace.cpp). The shipped zarno
+# and zarnow must carry none of it.
 #
 #   tools/check_shipped_symbols.sh PROGRAM...
-test_only='close_sdl_screen|sdl_screen_stats|render_grid\(|cp437_from_utf8|utf8_to_cp437|decode_screen\(|decode_at\(|parse_screenshot\(|read_screenshot\(|show_picture\(|DecodedScreen|RgbImage|HeadlessScreen|replay::'
+test_only='close_sdl_screen|sdl_screen_stats|render_grid\(|cp437_from_utf8|utf8_to_cp437|decode_screen\(|decode_at\(|parse_screenshot\(|read_screenshot\(|show_picture\(|DecodedScreen|RgbImage|HeadlessScreen|replay::|PresentTrace'
 status=0
 for program in "$@"; do
   if ! symbols="$(nm -C --defined-only "$program")"; then

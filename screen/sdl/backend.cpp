@@ -12,6 +12,7 @@
 
 #include "screen/deadline_wait.h"
 #include "screen/program_name.h"
+#include "screen/sdl/backend_observer.h"
 #include "screen/sdl/controller_settings.h"
 #include "screen/sdl/display_start.h"
 #include "screen/sdl/driver.h"
@@ -39,7 +40,11 @@ constexpr int key_look_ms = 100;
 // another thread's SDL_PushEvent: one look a second.
 constexpr int quiet_look_ms = 1000;
 
+SdlBackendObserver* observer = nullptr;
+
 }  // namespace
+
+void observe_sdl_backend(SdlBackendObserver* watcher) { observer = watcher; }
 
 bool SdlBackend::open(bool full_screen) {
     // The game handles the close button itself, and Ctrl+C in a terminal
@@ -61,9 +66,9 @@ bool SdlBackend::open(bool full_screen) {
     x11_ = X11Connection::of(video_.window());
     watch_x11_window(video_.window(), program_name());
     input_ = driver_input(SDL_GetCurrentVideoDriver());
-#ifdef ZARNO_TRACE
-    std::fprintf(stderr, "path %s\n", video_.path().c_str());
-#endif
+    if (observer) {
+        observer->opened({&video_, &bell_, &controllers_, [this] { return longest_sleep_without_pump(); }});
+    }
     SDL_StartTextInput();
     host_services(services_, *this);
     // The first picture is the game's own, presented once the game has
@@ -211,12 +216,9 @@ void SdlBackend::present() {
     redraw_ = false;
     video_.present(services_.grid, whole);
     last_present_end_ = steady_seconds();
-    present_seconds_ += last_present_end_ - start;
     ++presents_;
     pump_due_ = true;
-#ifdef ZARNO_TRACE
-    std::fprintf(stderr, "present %.6f %.6f\n", start, last_present_end_ - start);
-#endif
+    if (observer) observer->presented(start, last_present_end_);
     if (presents_ == 1) {
         // That picture may go into a window not on the screen yet (it
         // shows once the window manager has put it there, which the expose
@@ -237,9 +239,7 @@ void SdlBackend::poll() {
 }
 
 void SdlBackend::wait_until(double deadline) {
-#ifdef ZARNO_TRACE
-    std::fprintf(stderr, "wait %.6f %.6f\n", now(), deadline);
-#endif
+    if (observer) observer->waiting(now(), deadline);
     drain();
     present_if_due();
     wait_for_deadline(

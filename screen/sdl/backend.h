@@ -4,18 +4,8 @@
 // Everything runs on the game's thread; the picture is presented from
 // inside sleep_ms, read_key and key_held whenever the cells changed (or the
 // window was exposed or resized).
-//
-// A build compiled with ZARNO_TRACE defined writes one line per event to
-// stderr, times in steady_seconds() (CLOCK_MONOTONIC) with 6 decimals:
-//   present <start> <seconds>   one whole present: drawing the changed
-//                               cells and putting them into the window
-//                               (scaled, with XPutImage on X11; through
-//                               the renderer's texture elsewhere)
-//   wait <now> <deadline>       at the start of every pause
-//   path <name>                 once: how the picture reaches the window,
-//                               "x11-shm" or "x11", "surface", or the SDL
-//                               renderer's name
-// The shipped programs carry none of it.
+// A test or a benchmark may watch it through observe_sdl_backend
+// (backend_observer.h).
 #pragma once
 
 #include <SDL.h>
@@ -35,15 +25,6 @@
 class SdlBackend final : public Backend {
 public:
     bool open(bool full_screen);
-    SDL_Window* window() const { return video_.window(); }
-    // For tests and measurements: what the backend has done so far.
-    std::uint64_t presents() const { return presents_; }           // pictures presented
-    double present_seconds() const { return present_seconds_; }    // time spent in them, all together
-    double last_present_end() const { return last_present_end_; }  // steady_seconds() when the last one ended
-    const SdlBell& bell_sound() const { return bell_; }
-    const SdlControllers& controllers() const { return controllers_; }
-    const SdlVideo& video() const { return video_; }
-
     double now() override { return steady_seconds(); }
     void poll() override;
     void wait_until(double deadline) override;
@@ -51,13 +32,13 @@ public:
     void bell() override { bell_.ring(); }
     void hide_pointer() override { video_.hide_pointer(); }
     void close() override;
+
+private:
     // The longest the backend may sleep without pumping SDL for the
     // controllers' sake: their events do not come through the X connection
     // but are read by SDL when it is pumped, so with a controller open SDL is
     // pumped every 25 ms; with none every second, to notice one plugged in.
     double longest_sleep_without_pump() const;
-
-private:
     void handle(const SDL_Event& event);
     void pump();
     void pump_now(bool settling = false);
@@ -95,8 +76,7 @@ private:
     double last_pump_ = -std::numeric_limits<double>::infinity();
     double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
     double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
-    PresentedVersion presented_{true};  // the first picture waits for redraw_
+    PresentedVersion presented_{true};                              // the first picture waits for redraw_
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     std::uint64_t presents_ = 0;
-    double present_seconds_ = 0;
 };
