@@ -1057,6 +1057,29 @@ for _depth in (15, 16, 24, 30):
     globals()["test_depth_%d" % _depth] = depth_test(_depth)
 
 
+def gl_libraries(pid):
+    """The OpenGL libraries the process has loaded."""
+    with open("/proc/%d/maps" % pid) as f:
+        names = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
+    return sorted(n for n in names if n.startswith(("libGL", "libEGL")) or "_dri" in n or "gallium" in n)
+
+
+def test_named_renderer_missing(args):
+    """SDL_RENDER_DRIVER=software on an X server of depth 30, where SDL's
+    software renderer has no surface to draw in: the title cell-exact
+    through the window's own picture, not through OpenGL (which SDL would
+    pick itself, and which starts slowly)."""
+    with Xvfb(depth=30) as x, Game(x, args.game, args.cells, timeout=args.timeout,
+                                   env={"SDL_RENDER_DRIVER": "software"}) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen with the software renderer named", title_screen_problems)
+        loaded = gl_libraries(game.process.pid)
+        if loaded:
+            raise Failure("the game drew through OpenGL: it loaded %s" % ", ".join(loaded))
+        leave_from_title(game)
+        print("title screen cell-exact at depth 30 with the software renderer named, no OpenGL loaded")
+
+
 def test_depth_8(args):
     """An X server of depth 8, whose 256 colours are no visual the game
     draws on: one line on stderr naming every way tried, exit code 1."""
