@@ -11,9 +11,12 @@ Exit code 0 when it passes; on failure the reason, with the last decoded
 screen, goes to stderr.
 """
 
+import collections
 import contextlib
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -699,26 +702,51 @@ def test_toggles_openbox(args):
     full_screen_toggles(args, window_manager="openbox")
 
 
-def voluntary_switches(pid):
-    """How often the program's threads have gone to sleep so far."""
-    total = 0
+def thread_switches(pid):
+    """{thread's name and id: how often it has gone to sleep so far}."""
+    switches = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                name = f.read().strip()
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                total += sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+                switches["%s %s" % (name, task)] = sum(
+                    int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
         except (FileNotFoundError, ProcessLookupError):
             pass
-    return total
+    return switches
+
+
+def what_wakes(pid, seconds=1.0, lines=20):
+    """What a process that wakes too often does, for a failure's report:
+    the system calls it makes over a second, as strace shows them."""
+    if shutil.which("strace") is None:
+        return "(no strace to show what it does)"
+    try:
+        traced = subprocess.run(["timeout", "-s", "INT", str(seconds), "strace", "-f", "-r", "-p", str(pid)],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=seconds + 10)
+    except subprocess.TimeoutExpired:
+        return "(strace did not end)"
+    said = traced.stdout.decode(errors="replace").splitlines()
+    calls = collections.Counter(m.group(1) for m in (re.search(r"([a-z_0-9]+)\(", line) for line in said) if m)
+    return "calls in %.0f s: %s\n%s" % (seconds, ", ".join("%s %d" % c for c in calls.most_common()),
+                                        "\n".join(said[:lines] + (["..."] if len(said) > lines else [])))
 
 
 def sleeps_until_key(game, what, seconds=2.0, most=5):
     """The game must not wake while it waits for a key and none comes (a
-    10 ms poll would wake it 100 times a second)."""
-    before = voluntary_switches(game.process.pid)
+    10 ms poll would wake it 100 times a second). A failure says which
+    thread woke and what the game was doing then, as a wake that came once
+    in a full test run and not in a hundred runs of its own is found only
+    from its report."""
+    before = thread_switches(game.process.pid)
     time.sleep(seconds)
-    woke = voluntary_switches(game.process.pid) - before
+    after = thread_switches(game.process.pid)
+    woke = sum(after.values()) - sum(before.values())
     if woke > most:
-        raise Failure("%s woke %d times in %.0f s without a key" % (what, woke, seconds))
+        threads = ", ".join("%s %d" % (t, n - before.get(t, 0)) for t, n in after.items())
+        raise Failure("%s woke %d times in %.0f s without a key (by thread: %s); what it does:\n%s" % (
+            what, woke, seconds, threads, what_wakes(game.process.pid)))
     return woke
 
 
