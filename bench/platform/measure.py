@@ -254,8 +254,11 @@ DEPTHS = (16, 24, 30)
 
 
 def measure_depths(args):
-    """zarnow's exec to exact title on X servers of each of DEPTHS: {depth: times}."""
-    return {d: measure_first_picture(args, WINDOW, "default", False, depth=d) for d in DEPTHS}
+    """zarnow's exec to exact title on X servers of each of DEPTHS, with each
+    renderer: {renderer: {depth: times}}. A renderer the player names may be
+    one that cannot be had at some depth (SDL's software renderer at 30
+    bits): its start there is timed too."""
+    return {r: {d: measure_first_picture(args, WINDOW, r, False, depth=d) for d in DEPTHS} for r in RENDERERS}
 
 
 def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PICTURE_RUNS, depth=24):
@@ -487,15 +490,16 @@ def report(results, bare, large, drivers, extra=()):
     for (what, renderer), peak in large.items():
         if renderer == "default":
             check("peak RSS: %s, default" % what, "<= 24 MB", "%.1f MB" % peak, peak <= 24)
-    if depths:
-        base = statistics.median(depths[24])
-        print("exec to picture of zarnow by the X server's depth, median of %d: %s" % (FIRST_PICTURE_RUNS, ", ".join(
-            "%d bits %s (%.2fx the 24-bit figure)" % (d, ms(statistics.median(t)), statistics.median(t) / base)
-            for d, t in depths.items())))
-        for d, t in depths.items():
+    for renderer, by_depth in depths.items():
+        base = statistics.median(by_depth[24])
+        print("exec to exact title of zarnow by the X server's depth, %s renderer, median of %d: %s" % (
+            renderer, FIRST_PICTURE_RUNS, ", ".join(
+                "%d bits %s (%.2fx the 24-bit figure)" % (d, ms(statistics.median(t)), statistics.median(t) / base)
+                for d, t in by_depth.items())))
+        for d, t in by_depth.items():
             if d != 24:
                 rel = statistics.median(t) / base
-                check("exec to first picture at depth %d: %s, default" % (d, WINDOW), "<= 1.3x at depth 24",
+                check("exec to first picture at depth %d: %s, %s" % (d, WINDOW, renderer), "<= 1.3x at depth 24",
                       "%s, %.2fx" % (ms(statistics.median(t)), rel), rel <= 1.3)
     for figure, target, value, verdict in extra:
         checks.append([figure, target, value, verdict])

@@ -7,9 +7,9 @@
 #include "screen/pixels.h"
 #include "screen/sdl/desktop_scale_setting.h"
 #include "screen/sdl/scaled_lines.h"
+#include "screen/sdl/software_rasteriser.h"
 #include "screen/sdl/window_icon.h"
 #include "screen/sdl/x11_wm.h"
-#include "screen/sdl/software_rasteriser.h"
 
 namespace {
 constexpr PixelTable argb_table = pixel_table(argb8888);
@@ -141,8 +141,9 @@ void SdlVideo::start_placement(double now) {
     if (wants_full_) update_refresh_interval();
 }
 
-// The ways after the direct picture, in turn, until one works; each one
-// that does not is added to tried, with why.
+// The other ways to draw, in turn, until one works; each one that does not
+// is added to tried, with why. A named renderer that cannot be had is
+// followed by the direct picture too.
 bool SdlVideo::open_drawing(bool renderer_named, std::string& tried) {
     std::string why;
     const auto failed = [&](const std::string& what) {
@@ -154,20 +155,45 @@ bool SdlVideo::open_drawing(bool renderer_named, std::string& tried) {
     // software renderer then does the same work with less). On X11 the
     // software renderer goes first: OpenGL there maps the window twice.
     const bool on_x11 = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-    if (renderer_named || !on_x11) {
-        if (open_renderer(-1, 0, renderer_named, why)) return true;
-        failed(renderer_named ? std::string{"the renderer SDL_RENDER_DRIVER names"} : "the renderer SDL picks");
+    // A renderer asked for by name is asked for by its index: by name, SDL
+    // goes on to the others of its own accord when that one fails, which
+    // on X11 means OpenGL, loaded and started (slowly) to be dropped.
+    if (renderer_named) {
+        if (open_named_renderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER), why)) return true;
+        failed("the renderer SDL_RENDER_DRIVER names");
+    } else if (!on_x11) {
+        if (open_renderer(-1, 0, false, why)) return true;
+        failed("the renderer SDL picks");
     }
-    if (open_renderer(-1, SDL_RENDERER_SOFTWARE, true, why)) return true;
+    if (open_named_renderer("software", why)) return true;
     failed("the software renderer");
     if (open_surface(why)) return true;
     failed("the window surface");
+    // The renderer the player named cannot be had on this display (SDL's
+    // software renderer has no surface for 30-bit pixels): the picture goes
+    // straight into the window, as when none is named, rather than through
+    // one of SDL's others, which on X11 means OpenGL and a slow start.
+    if (renderer_named && on_x11) {
+        x11_ = X11Picture::of(window_, &why);
+        if (x11_) return true;
+        failed("the direct X11 picture");
+    }
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
         const std::string name = SDL_GetRenderDriverInfo(i, &info) == 0 ? info.name : std::to_string(i);
         if (open_renderer(i, 0, true, why)) return true;
         failed("the renderer " + name);
     }
+    return false;
+}
+
+bool SdlVideo::open_named_renderer(const char* name, std::string& why) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, name) == 0)
+            return open_renderer(i, 0, true, why);
+    }
+    why = std::string{"SDL has no renderer called "} + name;
     return false;
 }
 

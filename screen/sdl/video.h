@@ -69,6 +69,7 @@ private:
     void follow_monitor_scale();
     bool open_drawing(bool renderer_named, std::string& tried);
     bool open_renderer(int index, Uint32 flags, bool named, std::string& why);
+    bool open_named_renderer(const char* name, std::string& why);
     void drop_renderer();
     bool open_surface(std::string& why);
     void present_rendered(const ChangedRows& changed);

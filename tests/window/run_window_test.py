@@ -11,9 +11,12 @@ Exit code 0 when it passes; on failure the reason, with the last decoded
 screen, goes to stderr.
 """
 
+import collections
 import contextlib
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -710,26 +713,51 @@ def test_toggles_openbox(args):
     full_screen_toggles(args, window_manager="openbox")
 
 
-def voluntary_switches(pid):
-    """How often the program's threads have gone to sleep so far."""
-    total = 0
+def thread_switches(pid):
+    """{thread's name and id: how often it has gone to sleep so far}."""
+    switches = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                name = f.read().strip()
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                total += sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+                switches["%s %s" % (name, task)] = sum(
+                    int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
         except (FileNotFoundError, ProcessLookupError):
             pass
-    return total
+    return switches
+
+
+def what_wakes(pid, seconds=1.0, lines=20):
+    """What a process that wakes too often does, for a failure's report:
+    the system calls it makes over a second, as strace shows them."""
+    if shutil.which("strace") is None:
+        return "(no strace to show what it does)"
+    try:
+        traced = subprocess.run(["timeout", "-s", "INT", str(seconds), "strace", "-f", "-r", "-p", str(pid)],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=seconds + 10)
+    except subprocess.TimeoutExpired:
+        return "(strace did not end)"
+    said = traced.stdout.decode(errors="replace").splitlines()
+    calls = collections.Counter(m.group(1) for m in (re.search(r"([a-z_0-9]+)\(", line) for line in said) if m)
+    return "calls in %.0f s: %s\n%s" % (seconds, ", ".join("%s %d" % c for c in calls.most_common()),
+                                        "\n".join(said[:lines] + (["..."] if len(said) > lines else [])))
 
 
 def sleeps_until_key(game, what, seconds=2.0, most=5):
     """The game must not wake while it waits for a key and none comes (a
-    10 ms poll would wake it 100 times a second)."""
-    before = voluntary_switches(game.process.pid)
+    10 ms poll would wake it 100 times a second). A failure says which
+    thread woke and what the game was doing then, as a wake that came once
+    in a full test run and not in a hundred runs of its own is found only
+    from its report."""
+    before = thread_switches(game.process.pid)
     time.sleep(seconds)
-    woke = voluntary_switches(game.process.pid) - before
+    after = thread_switches(game.process.pid)
+    woke = sum(after.values()) - sum(before.values())
     if woke > most:
-        raise Failure("%s woke %d times in %.0f s without a key" % (what, woke, seconds))
+        threads = ", ".join("%s %d" % (t, n - before.get(t, 0)) for t, n in after.items())
+        raise Failure("%s woke %d times in %.0f s without a key (by thread: %s); what it does:\n%s" % (
+            what, woke, seconds, threads, what_wakes(game.process.pid)))
     return woke
 
 
@@ -1066,6 +1094,29 @@ def depth_test(depth):
 
 for _depth in (15, 16, 24, 30):
     globals()["test_depth_%d" % _depth] = depth_test(_depth)
+
+
+def gl_libraries(pid):
+    """The OpenGL libraries the process has loaded."""
+    with open("/proc/%d/maps" % pid) as f:
+        names = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
+    return sorted(n for n in names if n.startswith(("libGL", "libEGL")) or "_dri" in n or "gallium" in n)
+
+
+def test_named_renderer_missing(args):
+    """SDL_RENDER_DRIVER=software on an X server of depth 30, where SDL's
+    software renderer has no surface to draw in: the title cell-exact
+    through the window's own picture, not through OpenGL (which SDL would
+    pick itself, and which starts slowly)."""
+    with Xvfb(depth=30) as x, Game(x, args.game, args.cells, timeout=args.timeout,
+                                   env={"SDL_RENDER_DRIVER": "software"}) as game:
+        game.wait_for_window()
+        game.wait_for_screen("the title screen with the software renderer named", title_screen_problems)
+        loaded = gl_libraries(game.process.pid)
+        if loaded:
+            raise Failure("the game drew through OpenGL: it loaded %s" % ", ".join(loaded))
+        leave_from_title(game)
+        print("title screen cell-exact at depth 30 with the software renderer named, no OpenGL loaded")
 
 
 def test_depth_8(args):
