@@ -81,7 +81,8 @@ private:
 
 std::optional<double> scale_of_gdk_scale(std::string_view value) {
     const std::optional<double> scale = decimal(value);
-    if (!scale || *scale != std::floor(*scale) || value.find('.') != std::string_view::npos) return std::nullopt;
+    // Without a point, decimal() gives whole numbers only.
+    if (!scale || value.find('.') != std::string_view::npos) return std::nullopt;
     return in_range(scale);
 }
 

@@ -216,10 +216,10 @@ void SdlBackend::present() {
     redraw_ = false;
     video_.present(services_.grid, whole);
     last_present_end_ = steady_seconds();
-    ++presents_;
     pump_due_ = true;
     if (observer) observer->presented(start, last_present_end_);
-    if (presents_ == 1) {
+    if (!presented_once_) {
+        presented_once_ = true;
         // That picture may go into a window not on the screen yet (it
         // shows once the window manager has put it there, which the expose
         // that follows says): the picture drawn again then does not wait

@@ -10,7 +10,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -78,5 +77,5 @@ private:
     double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
     PresentedVersion presented_{true};                              // the first picture waits for redraw_
     double last_present_end_ = -std::numeric_limits<double>::infinity();
-    std::uint64_t presents_ = 0;
+    bool presented_once_ = false;
 };

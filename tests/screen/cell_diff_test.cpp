@@ -12,10 +12,23 @@
 
 namespace {
 
-void print_at(CharGrid& grid, int row, int column, const std::string& text, int foreground = 15, int background = 0) {
-    grid.set_colours(foreground, background);
-    grid.move_cursor(row, column);
-    grid.print(text, false);
+// Text printed at row, column in the colours given, with a line feed after
+// it when asked.
+struct Print {
+    int row, column;
+    const char* text;
+    int foreground = 15, background = 0;
+    bool line_feed = false;
+};
+
+void print_at(CharGrid& grid, const Print& p) {
+    grid.set_colours(p.foreground, p.background);
+    grid.move_cursor(p.row, p.column);
+    grid.print(p.text, p.line_feed);
+}
+
+void edit(CharGrid& grid, const std::vector<Print>& prints) {
+    for (const Print& p : prints) print_at(grid, p);
 }
 
 // What a text backend would write: "row,column" for each changed cell, and
@@ -41,7 +54,7 @@ Update update(CellDiff& diff, const CharGrid& grid) {
 
 struct EditCase {
     const char* name;
-    void (*edit)(CharGrid&);
+    std::vector<Print> edit;
     const char* cells;
     const char* spans;
 };
@@ -50,48 +63,31 @@ void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 // Each on a grid with "x" at 1,1 and "ab" at 12,5, already diffed once.
 const EditCase edit_cases[] = {
-    {"nothing", [](CharGrid&) {}, "", ""},
-    {"one cell", [](CharGrid& g) { print_at(g, 5, 7, "A"); }, "5,7", "5:7-7"},
-    {"a cell printed as it was", [](CharGrid& g) { print_at(g, 1, 1, "x"); }, "", ""},
-    {"a cell printed over and back",
-     [](CharGrid& g) {
-         print_at(g, 1, 1, "yx");
-         print_at(g, 1, 1, "x");
-     },
-     "1,2", "1:2-2"},
-    {"only the foreground", [](CharGrid& g) { print_at(g, 1, 1, "x", 12); }, "1,1", "1:1-1"},
-    {"only the background", [](CharGrid& g) { print_at(g, 1, 1, "x", 15, 4); }, "1,1", "1:1-1"},
-    {"a word over part of another", [](CharGrid& g) { print_at(g, 12, 5, "aX"); }, "12,6", "12:6-6"},
-    {"two cells far apart in a row",
-     [](CharGrid& g) {
-         print_at(g, 9, 2, "a");
-         print_at(g, 9, 39, "b");
-     },
-     "9,2 9,39", "9:2-39"},
-    {"the last cell", [](CharGrid& g) { print_at(g, 30, 40, "z"); }, "30,40", "30:40-40"},
-    {"rows apart",
-     [](CharGrid& g) {
-         print_at(g, 3, 10, "abc");
-         print_at(g, 20, 1, "d");
-     },
-     "3,10 3,11 3,12 20,1", "3:10-12 20:1-1"},
+    {"nothing", {}, "", ""},
+    {"one cell", {{5, 7, "A"}}, "5,7", "5:7-7"},
+    {"a cell printed as it was", {{1, 1, "x"}}, "", ""},
+    {"a cell printed over and back", {{1, 1, "yx"}, {1, 1, "x"}}, "1,2", "1:2-2"},
+    {"only the foreground", {{1, 1, "x", 12}}, "1,1", "1:1-1"},
+    {"only the background", {{1, 1, "x", 15, 4}}, "1,1", "1:1-1"},
+    {"a word over part of another", {{12, 5, "aX"}}, "12,6", "12:6-6"},
+    {"two cells far apart in a row", {{9, 2, "a"}, {9, 39, "b"}}, "9,2 9,39", "9:2-39"},
+    {"the last cell", {{30, 40, "z"}}, "30,40", "30:40-40"},
+    {"rows apart", {{3, 10, "abc"}, {20, 1, "d"}}, "3,10 3,11 3,12 20,1", "3:10-12 20:1-1"},
     {"a line feed on the last row scrolls the grid",
-     [](CharGrid& g) {
-         g.move_cursor(30, 1);
-         g.print("", true);
-     },
-     "1,1 11,5 11,6 12,5 12,6", "1:1-1 11:5-6 12:5-6"},
+     {{.row = 30, .column = 1, .text = "", .line_feed = true}},
+     "1,1 11,5 11,6 12,5 12,6",
+     "1:1-1 11:5-6 12:5-6"},
 };
 
 class CellDiffEdits : public testing::TestWithParam<EditCase> {};
 
 TEST_P(CellDiffEdits, GiveTheCellsThatDifferFromTheLastUpdate) {
     CharGrid grid;
-    print_at(grid, 1, 1, "x");
-    print_at(grid, 12, 5, "ab");
+    print_at(grid, {1, 1, "x"});
+    print_at(grid, {12, 5, "ab"});
     CellDiff diff;
     diff.update(grid);
-    GetParam().edit(grid);
+    edit(grid, GetParam().edit);
     const Update changed = update(diff, grid);
     EXPECT_EQ(changed.cells, GetParam().cells);
     EXPECT_EQ(changed.spans, GetParam().spans);
@@ -129,7 +125,7 @@ TEST(CellDiff, ChangedCellsAloneKeepACopyOfTheGrid) {
     const auto sync = [&] { diff.update(grid, [&](int r, int c) { copy[at(r, c)] = grid.cell(r, c); }); };
     sync();
     for (const EditCase& c : edit_cases) {
-        c.edit(grid);
+        edit(grid, c.edit);
         sync();
         for (int row = 1; row <= grid_rows; ++row)
             for (int column = 1; column <= grid_columns; ++column)

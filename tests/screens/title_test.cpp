@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "screen/key_buffer.h"
 #include "screen/screen.h"
 #include "tests/golden.h"
 #include "tests/support/headless.h"
@@ -111,7 +112,7 @@ TEST(TitleScreen, EveryOtherKeyIsReadAndThrownAway) {
     for (int code = 0; code < 256; ++code) {
         if (code != 27 && code != 32) keys.push_back(std::string(1, static_cast<char>(code)));
     }
-    for (int scancode : {72, 75, 77, 80, 107, 59, 28}) keys.push_back(std::string{'\xff', static_cast<char>(scancode)});
+    for (int scancode : {72, 75, 77, 80, 107, 59, 28}) keys.push_back(extended_key(scancode));
     // One key every 20 ms, so that each is read before the next comes.
     double at = 1000.0;
     for (const std::string& key : keys) {

@@ -12,6 +12,7 @@
 
 #include "game/game_state.h"
 #include "screen/backend.h"
+#include "screen/key_buffer.h"
 #include "screen/screen.h"
 #include "screen/sdl/controller.h"
 #include "screen/sdl/sdl_screen.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-std::string ext(int code) { return std::string{'\xff', static_cast<char>(code)}; }
+const auto ext = extended_key;
 
 Keys read_all() {
     Keys keys;

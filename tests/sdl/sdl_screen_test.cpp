@@ -16,6 +16,7 @@
 
 #include "screen/backend.h"
 #include "screen/bell_tone.h"
+#include "screen/key_buffer.h"
 #include "screen/letterbox.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
@@ -27,7 +28,7 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-std::string ext(int code) { return std::string{'\xff', static_cast<char>(code)}; }
+const auto ext = extended_key;
 
 SDL_Event key_event(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, Uint8 repeat) {
     SDL_Event e{};

@@ -16,19 +16,16 @@ public:
     void opened(const SdlBackendParts& opened_parts) override {
         parts = opened_parts;
         presents = 0;
-        present_seconds = 0;
         last_present_end = 0;
     }
-    void presented(double start, double end) override {
+    void presented(double, double end) override {
         ++presents;
-        present_seconds += end - start;
         last_present_end = end;
     }
     void waiting(double, double) override {}
 
     SdlBackendParts parts;
     std::uint64_t presents = 0;
-    double present_seconds = 0;
     double last_present_end = 0;
 };
 
@@ -48,7 +45,6 @@ SdlScreenStats sdl_screen_stats() {
     const SdlBackendParts& open = probe.parts;
     SdlScreenStats s;
     s.presents = probe.presents;
-    s.present_seconds = probe.present_seconds;
     s.last_present_end = probe.last_present_end;
     if (const SDL_AudioDeviceID bell = open.bell->device(); bell != 0) {
         s.bell_device = true;

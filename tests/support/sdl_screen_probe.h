@@ -11,7 +11,6 @@ void close_sdl_screen();
 
 struct SdlScreenStats {
     std::uint64_t presents = 0;           // pictures presented since the display opened
-    double present_seconds = 0;           // time spent in them, all together
     double last_present_end = 0;          // steady_seconds() when the last one ended
     bool bell_device = false;             // the bell has an audio device open
     std::uint32_t bell_queued_bytes = 0;  // of its tones, still queued on it
