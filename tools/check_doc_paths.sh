@@ -24,6 +24,7 @@ missing=0
 # or between ``` fences) that holds a slash, as FILE:LINE:WORD, without the
 # quotes and punctuation around it. A word with <...> in it is a
 # placeholder (screen/<name>/), not a path.
+# shellcheck disable=SC2086 # $docs is a list of files
 words="$(awk '
   function emit(word) {
     sub(/^[("'"'"']+/, "", word)
@@ -51,6 +52,7 @@ for found in $words; do
   for folder in $folders; do
     [ "$first" = "$folder" ] || continue
     set +f
+    # shellcheck disable=SC2086 # globbed on purpose: a pattern must match a file
     set -- $word
     set -f
     if [ ! -e "$1" ]; then

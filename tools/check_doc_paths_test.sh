@@ -3,6 +3,7 @@
 # there, in backticks, in a ``` block and in an indented block, patterns
 # that match, and words that are no paths into the tree; and reject a path
 # or a pattern that is not there, wherever a doc writes it.
+# shellcheck disable=SC2016 # the backticks below are the docs' own, not expansions
 check="$(dirname "$0")/check_doc_paths.sh"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
