@@ -14,11 +14,28 @@
 #   sh tools/release.sh [DIST [WORK]]    (default dist and build/release)
 #
 # builds in WORK, emptied first, and puts the release in DIST, emptied too.
+# Only a folder that is missing, empty or an earlier release's own (marked by
+# a file .zarno-release) is emptied: a mistyped DIST such as "." or a home
+# folder is refused, not wiped.
 # tools/check_release.sh makes two in different folders and compares them.
 #
 # Installs what is missing first, as the other tools do.
 set -e
 cd "$(dirname "$0")/.."
+dist="${1:-dist}"
+work="${2:-build/release}"
+# Empties a folder of the release's own, or stops: see above.
+fresh_folder() {
+  if [ -e "$1" ] && [ ! -e "$1/.zarno-release" ] && [ -n "$(ls -A "$1" 2>/dev/null || echo "$1")" ]; then
+    echo "release: $1 is not empty and holds no earlier release (.zarno-release): it is left as it is" >&2
+    exit 1
+  fi
+  rm -rf "$1"
+  mkdir -p "$1"
+  : >"$1/.zarno-release"
+}
+fresh_folder "$dist"
+fresh_folder "$work"
 sh tools/install-deps.sh release
 git rev-parse --verify -q HEAD >/dev/null || { echo "release: not a git checkout with a commit" >&2; exit 1; }
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
@@ -29,10 +46,6 @@ export SOURCE_DATE_EPOCH
 version="$(sed -n 's/^project(zarno VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
 jobs="${ZARNO_JOBS:-$(nproc)}"
-dist="${1:-dist}"
-work="${2:-build/release}"
-rm -rf "$work" "$dist"
-mkdir -p "$work" "$dist"
 work="$(cd "$work" && pwd)"
 dist="$(cd "$dist" && pwd)"
 umask 022
