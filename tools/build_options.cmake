@@ -113,7 +113,7 @@ if(NOT tests_choice STREQUAL "OFF")
   # The desktop entry, the metadata, the manual pages and the Debian package
   # are each checked by the tool a distribution checks them with.
   zarno_find_programs(packaging_missing desktop-file-validate:desktop-file-utils appstreamcli:appstream
-    groff:groff-base man:man-db lintian:lintian dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev)
+    groff:groff-base man:man-db lintian:lintian dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file)
   if(tests_choice STREQUAL "ON")
     # All or nothing: every missing need at once, in one error.
     zarno_decide(ZARNO_TESTS ON "the tests" zarno_tests ${gtest_missing} ${x_session_missing} ${packaging_missing})
