@@ -23,10 +23,10 @@ mergeInto(LibraryManager.library, {
     // What the record holds, when it is a file's text.
     text: function(value) { return typeof value === "string" ? value : null; },
     // Once for each store: "local" or "lasting".
+    warned: {},
     warn: function(store, what) {
-      const flag = store === "local" ? "zarnoStorageWarned" : "zarnoLastingWarned";
-      if (Module[flag]) return;
-      Module[flag] = true;
+      if (zarnoLasting.warned[store]) return;
+      zarnoLasting.warned[store] = true;
       console.warn("ZARNO: " + what);
     },
     open: function() {
