@@ -118,15 +118,8 @@ void write_best(const std::filesystem::path& target, std::int32_t score, void (*
 // ones only, the very bytes a save writes, of this user's. Their names go to `found`.
 std::optional<std::int32_t> best_left_in_temporaries(const std::filesystem::path& target,
                                                      std::vector<std::filesystem::path>& found) {
-    namespace fs = std::filesystem;
-    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
-    const std::string base = target.filename().string();
     std::optional<std::int32_t> best;
-    std::error_code error;
-    fs::directory_iterator entries(directory, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        const fs::path& path = entries->path();
-        if (!is_temporary_name_of(path.filename().string(), base)) continue;
+    for (const std::filesystem::path& path : temporaries_of(target)) {
         const FileLook look = look_at_file(path);
         if (look.kind != FileLook::Kind::plain || look.stays_in_place) continue;
         const std::optional<std::string> text = read_file_start(path, high_score_read_limit);

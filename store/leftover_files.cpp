@@ -25,14 +25,19 @@ bool is_temporary_name_of(std::string_view name, std::string_view file) {
     return true;
 }
 
-void remove_leftover_temporaries(const std::filesystem::path& file) {
+std::vector<std::filesystem::path> temporaries_of(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
     const fs::path directory = file.parent_path().empty() ? "." : file.parent_path();
     const std::string base = file.filename().string();
+    std::vector<fs::path> found;
     std::error_code error;
     fs::directory_iterator entries(directory, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        const fs::path& path = entries->path();
-        if (is_temporary_name_of(path.filename().string(), base)) remove_if_stale(path, stale_after_seconds);
+        if (is_temporary_name_of(entries->path().filename().string(), base)) found.push_back(entries->path());
     }
+    return found;
+}
+
+void remove_leftover_temporaries(const std::filesystem::path& file) {
+    for (const std::filesystem::path& path : temporaries_of(file)) remove_if_stale(path, stale_after_seconds);
 }

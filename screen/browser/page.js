@@ -126,6 +126,7 @@ mergeInto(LibraryManager.library, {
 
   // The program has ended: the picture goes black, the page says so
   // (web/shell.html), and a key, a click or a touch starts the game again.
+  zarno_end_page__deps: ["zarno_between_games"],
   zarno_end_page: function() {
     const canvas = Module.canvas;
     const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
@@ -133,8 +134,7 @@ mergeInto(LibraryManager.library, {
     context.fillRect(0, 0, canvas.width, canvas.height);
     Module.zarnoEnded = true;
     if (Module.zarnoShowEnded) Module.zarnoShowEnded();
-    Module.zarnoBetweenGames = true;
-    if (Module.zarnoTakeUpdate) Module.zarnoTakeUpdate();
+    _zarno_between_games(true);
     setTimeout(function() {
       const again = function() { location.reload(); };
       window.addEventListener("keydown", again);

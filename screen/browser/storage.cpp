@@ -21,6 +21,9 @@ int zarno_store(const char* name, const char* bytes, int length, double rank);
 long long (*page_rank)(const std::string&) = nullptr;
 std::string rank_room;
 
+// The rank of a copy (BrowserFiles::rank_by); 0 without one.
+double rank_of(const std::string& contents) { return page_rank ? static_cast<double>(page_rank(contents)) : 0; }
+
 std::optional<std::string> stored(const std::string& name, int where) {
     const int length = zarno_stored_length(name.c_str(), where);
     if (length < 0) return std::nullopt;
@@ -55,14 +58,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* zarno_rank_room(int length) {
     rank_room.assign(static_cast<std::size_t>(length), '\0');
     return rank_room.data();
 }
-extern "C" EMSCRIPTEN_KEEPALIVE double zarno_rank_in_room() {
-    return page_rank ? static_cast<double>(page_rank(rank_room)) : 0;
-}
+extern "C" EMSCRIPTEN_KEEPALIVE double zarno_rank_in_room() { return rank_of(rank_room); }
 
-void BrowserFiles::rank_by(long long (*rank)(const std::string& contents)) {
-    rank_ = rank;
-    page_rank = rank;
-}
+void BrowserFiles::rank_by(long long (*rank)(const std::string& contents)) { page_rank = rank; }
 
 BrowserFiles::BrowserFiles(std::vector<std::string> names) {
     for (std::string& name : names) files_.push_back({std::move(name), {}, false, {}});
@@ -72,20 +70,16 @@ void BrowserFiles::restore() {
     for (Kept& file : files_) {
         const std::optional<std::string> local = stored(file.name, 0), lasting = stored(file.name, 1);
         if (!local && !lasting) continue;
-        const bool take_lasting = lasting && (!local || (rank_ && rank_(*lasting) > rank_(*local)));
+        const bool take_lasting = lasting && (!local || rank_of(*lasting) > rank_of(*local));
         std::string contents = take_lasting ? *lasting : *local;
         if (local != lasting) {
-            zarno_store(file.name.c_str(), contents.data(), static_cast<int>(contents.size()), rank(contents));
+            zarno_store(file.name.c_str(), contents.data(), static_cast<int>(contents.size()), rank_of(contents));
         }
         write_file(file.name, contents);
         file.contents = std::move(contents);
         file.present = true;
         file.stamp = stamp_of(file.name);
     }
-}
-
-double BrowserFiles::rank(const std::string& contents) const {
-    return rank_ ? static_cast<double>(rank_(contents)) : 0;
 }
 
 // What a save changes: it puts a new file in place of the old one.
@@ -103,7 +97,7 @@ void BrowserFiles::write_through() {
         file.stamp = stamp;
         std::optional<std::string> now = read_file(file.name);
         if (!now || (file.present && *now == file.contents)) continue;
-        if (!zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()), rank(*now))) {
+        if (!zarno_store(file.name.c_str(), now->data(), static_cast<int>(now->size()), rank_of(*now))) {
             file.stamp = {};  // not stored: the next look tries again
             continue;
         }

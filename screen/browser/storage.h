@@ -42,7 +42,6 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stamp_of(const std::string& name);
-    double rank(const std::string& contents) const;
     struct Kept {
         std::string name;
         std::string contents;  // as last stored, or read from the storage
@@ -50,5 +49,4 @@ private:
         Stamp stamp;           // of the file when last looked at
     };
     std::vector<Kept> files_;
-    long long (*rank_)(const std::string&) = nullptr;
 };

@@ -23,10 +23,10 @@ mergeInto(LibraryManager.library, {
     // What the record holds, when it is a file's text.
     text: function(value) { return typeof value === "string" ? value : null; },
     // Once for each store: "local" or "lasting".
+    warned: {},
     warn: function(store, what) {
-      const flag = store === "local" ? "zarnoStorageWarned" : "zarnoLastingWarned";
-      if (Module[flag]) return;
-      Module[flag] = true;
+      if (zarnoLasting.warned[store]) return;
+      zarnoLasting.warned[store] = true;
       console.warn("ZARNO: " + what);
     },
     open: function() {
@@ -74,7 +74,7 @@ mergeInto(LibraryManager.library, {
     // Puts `text` into IndexedDB unless it holds a copy ranked higher by
     // then: read, compared and written in one transaction, under the lock of
     // the file's name that every tab of the game takes for it.
-    store: function(name, text, rank, rank_of) {
+    store: function(name, text, rank) {
       const db = zarnoLasting.db;
       if (!db) return;
       const write = function() {
@@ -90,14 +90,14 @@ mergeInto(LibraryManager.library, {
           const got = files.get(name);
           got.onsuccess = function() {
             const held = zarnoLasting.text(got.result);
-            if (held !== null && held !== text && rank_of(held) > rank) {
+            if (held !== null && held !== text && zarnoLasting.rank_of(held) > rank) {
               zarnoLasting.files[name] = held;
               return;
             }
             files.put(text, name);
           };
           tx.oncomplete = function() {
-            if (zarnoLasting.files[name] === undefined || rank_of(zarnoLasting.files[name]) <= rank)
+            if (zarnoLasting.files[name] === undefined || zarnoLasting.rank_of(zarnoLasting.files[name]) <= rank)
               zarnoLasting.files[name] = text;
             done();
           };
@@ -175,7 +175,7 @@ mergeInto(LibraryManager.library, {
                         "): the best score is kept only once there is room");
       stored = 0;
     }
-    zarnoLasting.store(key, text, rank, zarnoLasting.rank_of);
+    zarnoLasting.store(key, text, rank);
     return stored;
   },
 });

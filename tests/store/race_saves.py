@@ -157,7 +157,8 @@ def test_three_saving_with_a_reader(args):
 def test_save_killed_at_any_instant(args):
     """A copy saving 1, 2, 3, ... killed (SIGKILL) at a random instant, again
     and again: the score it last reported saved is never lost, the next
-    start loads it (or the one it was saving), and nothing is left beside."""
+    start loads it (or the one it was saving). The fresh file of a save cut
+    short may stay beside: too young for that start to remove."""
     racers = Racers(args)
     rng = random.Random(args.seed)
     for trial in range(args.rounds):
