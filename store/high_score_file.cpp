@@ -133,6 +133,23 @@ std::optional<std::int32_t> best_left_in_temporaries(const std::filesystem::path
     return best;
 }
 
+// With hiscore.txt missing or empty, under the lock: the best complete fresh
+// file of a save cut short goes into its place, or 1000. False when, under
+// the lock, another copy had written the file meanwhile.
+bool start_from_temporaries(const std::filesystem::path& target, std::int32_t& high_score, const HighScoreFile& file) {
+    const LockedSave lock(target, file.lock_wait);
+    if (!is_empty_or_missing(look_at_file(target))) return false;
+    std::vector<std::filesystem::path> temporaries;
+    high_score = best_left_in_temporaries(target, temporaries).value_or(first_high_score);
+    write_best(target, high_score, file.halfway);
+    // With the lock no save of another copy is under way: these are all left over, and now in the file.
+    std::error_code ignored;
+    if (lock.held() && look_at_file(target).kind == FileLook::Kind::plain) {
+        for (const std::filesystem::path& t : temporaries) std::filesystem::remove(t, ignored);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string high_score_text(std::int32_t score) {
@@ -146,22 +163,15 @@ void HighScoreFile::load(std::int32_t& high_score) const {
     high_score = first_high_score;
     const std::filesystem::path target = file_behind_links();
     if (target.empty()) return;
+    take_system_error();
+    const bool recovered =
+        is_empty_or_missing(look_at_file(target)) && start_from_temporaries(target, high_score, *this);
+    // Parts of saves cut short are removed once stale, but only after the
+    // recovery: a whole one left by a save killed before a restart is the
+    // best however old it is.
     remove_leftover_temporaries(target);
     take_system_error();
-    if (is_empty_or_missing(look_at_file(target))) {
-        const LockedSave lock(target, lock_wait);
-        if (is_empty_or_missing(look_at_file(target))) {
-            std::vector<std::filesystem::path> temporaries;
-            high_score = best_left_in_temporaries(target, temporaries).value_or(first_high_score);
-            write_best(target, high_score, halfway);
-            // With the lock no save of another copy is under way: these are all left over, and now in the file.
-            std::error_code ignored;
-            if (lock.held() && look_at_file(target).kind == FileLook::Kind::plain) {
-                for (const std::filesystem::path& t : temporaries) std::filesystem::remove(t, ignored);
-            }
-            return;
-        }
-    }
+    if (recovered) return;
     const FileLook look = look_at_file(target);
     // Read even when this user may not write it (read-only, say): its score counts all the same.
     if (look.kind == FileLook::Kind::unknown) say_why("read");

@@ -164,6 +164,7 @@ TEST_F(HighScoreRules, TheStartTakesTheBestOfACompleteFreshFile) {
         std::vector<std::pair<const char*, const char*>> fresh;
         std::int32_t loaded;
         std::vector<std::string> left;
+        bool from_before_a_restart = false;  // the fresh files dated two minutes back
     };
     const std::string t1 = "hiscore.txt.a1B2c3", t2 = "hiscore.txt.Zz9Yy8";
     const std::vector<Case> cases = {
@@ -175,6 +176,18 @@ TEST_F(HighScoreRules, TheStartTakesTheBestOfACompleteFreshFile) {
          70,
          {"hiscore.txt"}},
         {"no file, a part of a fresh one", nullptr, {{t1.c_str(), "hi-score\r\n 43"}}, 1000, {"hiscore.txt", t1}},
+        {"no file, a complete fresh one from before a restart",
+         nullptr,
+         {{t1.c_str(), "hi-score\r\n 4321\r\n"}},
+         4321,
+         {"hiscore.txt"},
+         true},
+        {"no file, a part of a fresh one from before a restart",
+         nullptr,
+         {{t1.c_str(), "hi-score\r\n 43"}},
+         1000,
+         {"hiscore.txt"},
+         true},
         {"no file, one not in the game's own form",
          nullptr,
          {{t1.c_str(), "hi-score\n 4321\n"}},
@@ -189,7 +202,10 @@ TEST_F(HighScoreRules, TheStartTakesTheBestOfACompleteFreshFile) {
     for (const Case& c : cases) {
         for (const std::string& name : names_here()) fs::remove(name);
         if (c.file) put("hiscore.txt", c.file);
-        for (const auto& [name, bytes] : c.fresh) put(name, bytes);
+        for (const auto& [name, bytes] : c.fresh) {
+            put(name, bytes);
+            if (c.from_before_a_restart) fs::last_write_time(name, fs::last_write_time(name) - std::chrono::minutes(2));
+        }
         std::int32_t high_score = -1;
         load_high_score(high_score);
         EXPECT_EQ(high_score, c.loaded) << c.what;
