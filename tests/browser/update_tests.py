@@ -46,9 +46,10 @@ SLOW_START = ("(function() { const r = new XMLHttpRequest(); r.open('GET', '%s',
               " try { r.send(); } catch (e) {} })();" % SLOW)
 
 
-def write_worker(site):
-    """The site's worker written again by the build's own step."""
-    subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "service-worker.js.in"),
+def write_worker(site, template=os.path.join(ROOT, "web", "service-worker.js.in")):
+    """The site's worker written again by the build's own step (from the
+    tree's template, or the one named)."""
+    subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + template,
                     "-P", os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
 
 
@@ -390,8 +391,7 @@ def test_new_worker_new_version(args):
         for text in (code, code + "// changed\n"):
             with open(template, "w") as f:
                 f.write(text)
-            subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + template, "-P",
-                            os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
+            write_worker(site, template)
             versions.append(worker_version(site))
         if versions[0] == versions[1]:
             raise Failure("a changed worker with the same files keeps the version %s" % versions[0])
