@@ -43,8 +43,7 @@ def time_start(args, x, factor):
         # The window is read on its own: the screen's decoder takes a
         # picture to fill the screen.
         if game.window is None:
-            found = x.run(["xdotool", "search", "--onlyvisible", "--name", "^zarnow$"], check=False)
-            game.window = found.stdout.split()[0].decode() if found.stdout.split() else None
+            game.window = game.shown_window()
             if game.window is None:
                 return False
         screen = game.screenshot()
