@@ -33,7 +33,7 @@ def time_start(args, x, factor):
     if SETTINGS[factor]:
         x.set_resources(SETTINGS[factor])
     game = Game(x, os.path.join(args.build, "zarnow"), os.path.join(args.build, "zarno_screen_cells"),
-                env={"GDK_SCALE": None}, timeout=30)
+                timeout=30)
 
     def start():
         game.__enter__()

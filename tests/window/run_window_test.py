@@ -972,10 +972,8 @@ def scaled_desktop(args, environment, resources, xsettings, width=1920, height=1
                    ", ".join(str(n) for n in work_area)])
         if resources:
             x.set_resources(resources + "\n")
-        env = {"GDK_SCALE": None}
-        env.update(environment)
         with SettingsManager(x, xsettings) if xsettings else contextlib.nullcontext(), \
-                Game(x, program or args.game, args.cells, timeout=args.timeout, env=env) as game:
+                Game(x, program or args.game, args.cells, timeout=args.timeout, env=environment) as game:
             yield x, game
 
 
