@@ -12,14 +12,11 @@ server and DevTools client (tests/browser/page.py).
 """
 
 import argparse
-import functools
-import http.server
 import os
 import statistics
 import sys
 import tempfile
 import shutil
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,59 +32,6 @@ SITE_FILES = ("index.html", "index.js", "index.wasm", "icon-16.png", "icon-32.pn
               "service-worker.js", "icon-192.png", "icon-512.png", "icon-maskable-512.png")
 
 
-class CountingServer:
-    """The site served from 127.0.0.1 as http.server serves it, counting the
-    bytes it sends (headers and bodies) for each path."""
-
-    def __init__(self, site):
-        self.sent = {}
-        counts = self.sent
-
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-            def handle_one_request(self):
-                before = self.wfile
-                counted = Counted(before)
-                self.wfile = counted
-                try:
-                    super().handle_one_request()
-                finally:
-                    self.wfile = before
-                    path = getattr(self, "path", None)
-                    if path and counted.bytes:
-                        counts[path] = counts.get(path, 0) + counted.bytes
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                      functools.partial(Handler, directory=site))
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.shutdown()
-        self.server.server_close()
-
-    @property
-    def url(self):
-        return "http://127.0.0.1:%d/" % self.server.server_address[1]
-
-
-class Counted:
-    def __init__(self, stream):
-        self.stream, self.bytes = stream, 0
-
-    def write(self, data):
-        self.bytes += len(data)
-        return self.stream.write(data)
-
-    def __getattr__(self, name):
-        return getattr(self.stream, name)
-
-
 KEPT = ("navigator.serviceWorker.ready.then((r) => !!r.active && !!navigator.serviceWorker.controller)"
         ".then((on) => on ? caches.keys() : []).then((names) => names.length)")
 
@@ -96,7 +40,7 @@ def first_visit(site, timeout=30):
     """The bytes a first visit makes the server send: a new browser opens
     the page, its worker keeps the site, Chromium reads the manifest and its
     icons (as it does to offer the page for installing)."""
-    with CountingServer(site) as server, Browser() as browser:
+    with Server(site) as server, Browser() as browser:
         page = browser.page()
         page.open(server.url)
         wait_for("the site kept by its worker", lambda: page.evaluate(KEPT, wait=True), timeout)

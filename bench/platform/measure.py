@@ -265,7 +265,7 @@ def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PI
     """Seconds from exec to the first look from outside that shows the exact
     title screen where it settles, for each of the runs (one X server of that
     depth, and the window manager named, if any, for all of them)."""
-    name, (width, height), _ = DISPLAYS[display]
+    _, (width, height), _ = DISPLAYS[display]
     program = programs(args, display)[0]
     if display == WINDOW:  # the window, centred on a screen without a window manager
         place = (1, (width - 320) // 2, (height - 240) // 2)
@@ -288,8 +288,7 @@ def measure_first_picture(args, display, renderer, window_manager, runs=FIRST_PI
                 # The window is read on its own: the screen's decoder takes
                 # a picture to fill the screen.
                 if display == WINDOW and game.window is None:
-                    found = x.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name], check=False)
-                    game.window = found.stdout.split()[0].decode() if found.stdout.split() else None
+                    game.window = game.shown_window()
                     if game.window is None:
                         return False
                 screen = game.screenshot(root=display != WINDOW)

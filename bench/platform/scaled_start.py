@@ -33,7 +33,7 @@ def time_start(args, x, factor):
     if SETTINGS[factor]:
         x.set_resources(SETTINGS[factor])
     game = Game(x, os.path.join(args.build, "zarnow"), os.path.join(args.build, "zarno_screen_cells"),
-                env={"GDK_SCALE": None}, timeout=30)
+                timeout=30)
 
     def start():
         game.__enter__()
@@ -43,8 +43,7 @@ def time_start(args, x, factor):
         # The window is read on its own: the screen's decoder takes a
         # picture to fill the screen.
         if game.window is None:
-            found = x.run(["xdotool", "search", "--onlyvisible", "--name", "^zarnow$"], check=False)
-            game.window = found.stdout.split()[0].decode() if found.stdout.split() else None
+            game.window = game.shown_window()
             if game.window is None:
                 return False
         screen = game.screenshot()

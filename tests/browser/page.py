@@ -55,7 +55,8 @@ class Server:
     """Python's http.server on a free port of 127.0.0.1, serving the site
     from a thread of the test, which may change what it serves as a host
     does: each file from the folder that site names, or the one sites names
-    for it; with the headers of headers; after the delay of delays."""
+    for it; with the headers of headers; after the delay of delays. It
+    counts in sent the bytes it sends (headers and bodies) for each path."""
 
     def __init__(self, site):
         self.site = site
@@ -63,6 +64,7 @@ class Server:
         self.headers = {}  # a header's name: its value, on every answer
         self.delays = {}  # a file's name: seconds before it is answered
         self.asked = []  # the names asked for, in order
+        self.sent = {}  # a path asked for ("/index.wasm"): the bytes sent for it
         self.http = None
         self.port = 0  # a free one at first; the same one when the site comes back
 
@@ -80,6 +82,17 @@ class Server:
                 server.asked.append(name)
                 time.sleep(server.delays.get(name, 0))
                 return super().send_head()
+
+            def handle_one_request(self):
+                before = self.wfile
+                self.wfile = counted = Counted(before)
+                try:
+                    super().handle_one_request()
+                finally:
+                    self.wfile = before
+                    path = getattr(self, "path", None)
+                    if path and counted.bytes:
+                        server.sent[path] = server.sent.get(path, 0) + counted.bytes
 
             def end_headers(self):
                 for header, value in server.headers.items():
@@ -105,6 +118,20 @@ class Server:
     @property
     def url(self):
         return "http://127.0.0.1:%d/" % self.port
+
+
+class Counted:
+    """A stream that counts the bytes written through it."""
+
+    def __init__(self, stream):
+        self.stream, self.bytes = stream, 0
+
+    def write(self, data):
+        self.bytes += len(data)
+        return self.stream.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
 
 
 class Browser:

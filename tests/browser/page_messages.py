@@ -5,15 +5,14 @@ a screen reader reads. Each test_* here is run by run_browser_test.py."""
 import io
 import os
 import re
-import shutil
 import sys
-import tempfile
 import time
 
 from PIL import Image
 
 from page import Browser, Failure, Server, wait_for
 from run_window_test import title_screen_problems
+from visit import site_copy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 from make_icon import read_palette  # noqa: E402 (the game's sixteen colours, as the icons are drawn in)
@@ -144,10 +143,7 @@ def test_cannot_run(args):
     cannot run in this browser, with no picture and no controls, and goes
     on saying it (no reload after the one that tries the network again)."""
     for how, spoil, script, loads in CANNOT_START:
-        folder = tempfile.mkdtemp(prefix="zarno-site-")
-        site = os.path.join(folder, "site")
-        try:
-            shutil.copytree(args.site, site)
+        with site_copy(args.site) as site:
             spoil(site)
             with Server(site) as server, Browser() as browser:
                 page = browser.page(args.cells)
@@ -167,8 +163,6 @@ def test_cannot_run(args):
                 lit_inside_only(page, message["box"], how)
                 page.pump()
                 print("%s: %r; console: %s" % (how, message["text"], [t for k, t in page.console if k == "error"]))
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
 
 
 def words(text):

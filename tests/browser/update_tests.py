@@ -17,7 +17,7 @@ import time
 from page import Browser, Failure, Server, wait_for
 from play_screen import Player, time_left
 from run_window_test import quit_box_problems, title_screen_problems, wait_for_stage_one
-from visit import BUILDS, ROOT, site_build, source_stamp, start_game
+from visit import BUILDS, ROOT, site_build, site_copy, source_stamp, start_game
 from app_tests import VERSIONS, wait_until_kept  # noqa: F401
 
 # Every document the tab loads notes its build id and its program's in the
@@ -46,9 +46,10 @@ SLOW_START = ("(function() { const r = new XMLHttpRequest(); r.open('GET', '%s',
               " try { r.send(); } catch (e) {} })();" % SLOW)
 
 
-def write_worker(site):
-    """The site's worker written again by the build's own step."""
-    subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "service-worker.js.in"),
+def write_worker(site, template=os.path.join(ROOT, "web", "service-worker.js.in")):
+    """The site's worker written again by the build's own step (from the
+    tree's template, or the one named)."""
+    subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + template,
                     "-P", os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
 
 
@@ -382,25 +383,19 @@ def test_new_worker_new_version(args):
     """A build whose worker alone changed is another version, with a cache
     of its own: its install must not write into the cache the open pages
     run from, nor drop it if the install fails."""
-    folder = tempfile.mkdtemp(prefix="zarno-site-")
-    try:
-        site = os.path.join(folder, "site")
-        shutil.copytree(args.site, site)
-        template = os.path.join(folder, "service-worker.js.in")
+    with site_copy(args.site) as site:
+        template = os.path.join(os.path.dirname(site), "service-worker.js.in")
         with open(os.path.join(ROOT, "web", "service-worker.js.in")) as f:
             code = f.read()
         versions = []
         for text in (code, code + "// changed\n"):
             with open(template, "w") as f:
                 f.write(text)
-            subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + template, "-P",
-                            os.path.join(ROOT, "web", "site_worker.cmake")], check=True)
+            write_worker(site, template)
             versions.append(worker_version(site))
         if versions[0] == versions[1]:
             raise Failure("a changed worker with the same files keeps the version %s" % versions[0])
         print("version %s, with a changed worker %s" % tuple(versions))
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 def test_new_version(args):
@@ -463,10 +458,7 @@ def test_stamp_follows_sources(args):
 def test_stale_page_refused(args):
     """The tests refuse a page built from other sources than the tree's: its
     stamp no longer matches."""
-    folder = tempfile.mkdtemp(prefix="zarno-site-")
-    try:
-        site = os.path.join(folder, "site")
-        shutil.copytree(args.site, site)
+    with site_copy(args.site) as site:
         rebuild_with_change(site)
         done = subprocess.run([sys.executable, "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                       "run_browser_test.py"),
@@ -476,5 +468,3 @@ def test_stale_page_refused(args):
         if done.returncode == 0 or "built from other sources" not in said:
             raise Failure("a stale page was not refused (exit %d): %s" % (done.returncode, said))
         print(said.strip().splitlines()[-1])
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)

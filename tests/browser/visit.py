@@ -1,10 +1,13 @@
 """What the browser tests do again and again: open the page, start a game,
 read the stored best, and know where the picture goes."""
 
+import contextlib
 import json
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 
 from page import Failure  # noqa: F401 (first: it finds the window tests' modules)
 from run_window_test import start_game  # noqa: F401 (a page takes the keys as a window does)
@@ -54,6 +57,19 @@ def opened(args, browser, size=None):
     page = browser.page(args.cells, size)
     page.open(args.url)
     return page
+
+
+@contextlib.contextmanager
+def site_copy(site):
+    """A copy of the built site in a folder of its own, for a test to
+    change; gone when the context ends."""
+    folder = tempfile.mkdtemp(prefix="zarno-site-")
+    try:
+        copy = os.path.join(folder, "site")
+        shutil.copytree(site, copy)
+        yield copy
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def letterbox(width, height):

@@ -96,7 +96,7 @@ class Watcher(threading.Thread):
             time.sleep(0.0002)
 
 
-def race(args, scores_of, rounds, watch=True):
+def race(args, scores_of, rounds):
     """Each round: a fresh directory holding 0, one racer per (first, step)
     of scores_of, each saving `count` rising scores at once; the file must end
     at the highest score saved, whole, alone in its directory."""
@@ -108,9 +108,8 @@ def race(args, scores_of, rounds, watch=True):
             path = os.path.join(directory, FILE)
             with open(path, "wb") as f:
                 f.write(text_of(0))
-            watcher = Watcher(path) if watch else None
-            if watcher:
-                watcher.start()
+            watcher = Watcher(path)
+            watcher.start()
             start = time.time() + racers.lead
             procs = [racers.start_loop(directory, first, step, count, start) for first, step in scores_of]
             outputs = []
@@ -119,11 +118,10 @@ def race(args, scores_of, rounds, watch=True):
                 if proc.returncode != 0:
                     raise Failure("a racer ended with %d: %s" % (proc.returncode, err.decode(errors="replace")))
                 outputs.append((out, err))
-            if watcher:
-                watcher.stop.set()
-                watcher.join()
-                if watcher.problems:
-                    raise Failure("round %d: %s" % (round_number, "; ".join(watcher.problems[:5])))
+            watcher.stop.set()
+            watcher.join()
+            if watcher.problems:
+                raise Failure("round %d: %s" % (round_number, "; ".join(watcher.problems[:5])))
             highest = max(first + (count - 1) * step for first, step in scores_of)
             with open(path, "rb") as f:
                 data = f.read()
@@ -134,9 +132,8 @@ def race(args, scores_of, rounds, watch=True):
             for out, err in outputs:
                 if err:
                     raise Failure("round %d: a racer said %r" % (round_number, err.decode(errors="replace")))
-            print("round %d: %d racers, %d saves each, ended at %d%s" % (
-                round_number, len(procs), count, highest,
-                ", %d reads watched" % watcher.reads if watcher else ""))
+            print("round %d: %d racers, %d saves each, ended at %d, %d reads watched" % (
+                round_number, len(procs), count, highest, watcher.reads))
         finally:
             shutil.rmtree(directory, ignore_errors=True)
 
@@ -145,13 +142,13 @@ def test_two_saving_at_once(args):
     """Two copies, one saving 2, 4, 6, ... and the other 1, 3, 5, ... at the
     same moments: without turns, the lower save of a pair lands after the
     higher one now and then and the file ends below the best."""
-    race(args, [(2, 2), (1, 2)], rounds=args.rounds, watch=True)
+    race(args, [(2, 2), (1, 2)], rounds=args.rounds)
 
 
 def test_three_saving_with_a_reader(args):
     """Three copies (3k, 3k-1, 3k-2) while a reader watches the file: never
     torn, never lower than it was, the best at the end."""
-    race(args, [(3, 3), (2, 3), (1, 3)], rounds=args.rounds, watch=True)
+    race(args, [(3, 3), (2, 3), (1, 3)], rounds=args.rounds)
 
 
 def test_save_killed_at_any_instant(args):

@@ -286,11 +286,8 @@ def test_no_descriptor_left_for_the_file(args):
 def check_without_descriptors(game, errors, limit, kept, verb):
     """The title, Escape, and what the game said on the way: one line saying
     the file could not be `verb`, or nothing when `verb` is None."""
-    def find():
-        game._still_running()
-        found = game.x.run(["xdotool", "search", "--onlyvisible", "--class", "^zarno$"], check=False).stdout.split()
-        return found[0].decode() if found else None
-    game.window = wait_for("a window of the class zarno", find, game.timeout)
+    game.window = wait_for("a window of the class zarno", lambda: game.shown_window("--class", "zarno"),
+                           game.timeout)
     game.wait_for_screen("the title screen with the high score 1000", title_screen_problems)
     leave_from_title(game)
     with open(errors, "rb") as f:
@@ -975,10 +972,8 @@ def scaled_desktop(args, environment, resources, xsettings, width=1920, height=1
                    ", ".join(str(n) for n in work_area)])
         if resources:
             x.set_resources(resources + "\n")
-        env = {"GDK_SCALE": None}
-        env.update(environment)
         with SettingsManager(x, xsettings) if xsettings else contextlib.nullcontext(), \
-                Game(x, program or args.game, args.cells, timeout=args.timeout, env=env) as game:
+                Game(x, program or args.game, args.cells, timeout=args.timeout, env=environment) as game:
             yield x, game
 
 

@@ -515,16 +515,19 @@ class Game:
                 said = self.errors.read().decode(errors="replace")[-500:]
             raise Failure("%s exited early with code %d: %s" % (self.name, self.process.returncode, said))
 
+    def shown_window(self, field="--name", value=None):
+        """A shown window titled exactly as the program is named (or whose
+        xdotool search field, e.g. --class, is exactly value), or None."""
+        self._still_running()
+        result = self.x.run(["xdotool", "search", "--onlyvisible", field, "^%s$" % re.escape(value or self.name)],
+                            check=False)
+        ids = result.stdout.split()
+        return ids[0].decode() if result.returncode == 0 and ids else None
+
     def wait_for_window(self):
         """The window titled exactly as the program is named."""
-        def find():
-            self._still_running()
-            result = self.x.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(self.name)],
-                                check=False)
-            ids = result.stdout.split()
-            return ids[0].decode() if result.returncode == 0 and ids else None
         try:
-            self.window = wait_for("a window named %s" % self.name, find, self.timeout)
+            self.window = wait_for("a window named %s" % self.name, self.shown_window, self.timeout)
         except Failure as failure:
             raise Failure("\n".join(filter(None, [str(failure), self._unseen_windows(),
                                                    self.x.manager_report()]))) from None
