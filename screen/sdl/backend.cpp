@@ -1,7 +1,6 @@
 #include "screen/sdl/backend.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +22,6 @@
 
 namespace {
 
-constexpr double pump_interval = 0.001;
-// SDL settles a change of the input focus 200 ms after the server reported
-// it, and only when it is pumped: it is pumped once more this long after a
-// pump that may have brought one, even when the server has sent nothing.
-constexpr double focus_settle_time = 0.25;
 constexpr double controller_pump_interval = 0.025;
 constexpr double hot_plug_pump_interval = 1.0;
 // How often a key wait looks for news where SDL cannot sleep until the
@@ -36,8 +30,8 @@ constexpr double hot_plug_pump_interval = 1.0;
 // seen within 100 ms.
 constexpr int key_look_ms = 100;
 // Where the driver has no input of its own, a key can come only from a
-// controller (pumped for as controllers need, see forced_pump_at) or from
-// another thread's SDL_PushEvent: one look a second.
+// controller (pumped for as controllers need: DisplayWait::forced_pump_at) or
+// from another thread's SDL_PushEvent: one look a second.
 constexpr int quiet_look_ms = 1000;
 
 SdlBackendObserver* observer = nullptr;
@@ -90,14 +84,9 @@ void SdlBackend::open_controllers() {
     }
 }
 
-double SdlBackend::longest_sleep_without_pump() const {
+double SdlBackend::longest_sleep_without_pump() {
     if (controllers_.open_count() > 0) return controller_pump_interval;
     return controllers_up_ ? hot_plug_pump_interval : std::numeric_limits<double>::infinity();
-}
-
-double SdlBackend::forced_pump_at() const {
-    const double window = video_.is_open() ? video_.settle_due() : std::numeric_limits<double>::infinity();
-    return std::min({settle_pump_, last_pump_ + longest_sleep_without_pump(), window});
 }
 
 void SdlBackend::close() {
@@ -117,7 +106,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     if (action.toggle_full_screen && video_.is_open()) {
         video_.toggle_full_screen(now());
         redraw_ = true;
-        pump_due_ = true;
+        wait_.output_changed();
     }
     if (action.redraw) redraw_ = true;
     if (event.type == SDL_WINDOWEVENT && video_.is_open()) video_.window_event(event.window, now());
@@ -132,80 +121,23 @@ void SdlBackend::drain() {
     // A window left elsewhere than wanted is put right; the output changed.
     if (video_.is_open() && video_.settle(now())) {
         redraw_ = true;
-        pump_due_ = true;
+        wait_.output_changed();
     }
 }
 
-// settling: the pump SDL's focus handling awaited, after which none is due.
-// That handling is X's: elsewhere no pump is awaited.
-void SdlBackend::pump_now(bool settling) {
-    SDL_PumpEvents();
-    last_pump_ = now();
-    pump_due_ = false;
-    settle_pump_ = settling || !x11_ ? std::numeric_limits<double>::infinity() : last_pump_ + focus_settle_time;
-}
-
-void SdlBackend::sdl_sleep(int milliseconds, int look_ms) {
+void SdlBackend::sleep_in_library(int milliseconds, bool until_key) {
     // SDL's wait also looks every millisecond while a joystick is there.
     const bool joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
     if (input_ == DriverInput::waits && !joysticks) {
         SDL_Event event;
         const bool got = milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds);
-        last_pump_ = now();
         if (got) handle(event);
         return;
     }
+    int look_ms = until_key ? key_look_ms : milliseconds;
     if (input_ == DriverInput::none) look_ms = std::max(look_ms, quiet_look_ms);
     SDL_Delay(static_cast<Uint32>(milliseconds < 0 ? look_ms : std::min(milliseconds, look_ms)));
-    pump_now();
-}
-
-void SdlBackend::pump() {
-    // The display is asked for news once after each pause: the game reads
-    // its keys at the start of a frame and empties the buffer at its end,
-    // and a key that comes in between belongs to the next frame, not to the
-    // emptying. Events already in SDL's queue are always taken.
-    if (asked_since_pause_) {
-        drain();
-        return;
-    }
-    asked_since_pause_ = true;
-    // Asking costs several system calls, so news younger than a millisecond
-    // is news enough. On X the connection is looked at first, and SDL pumped
-    // only when the server has sent something.
-    const double t = now();
-    if (!x11_) {
-        if (t - last_pump_ >= pump_interval) pump_now();
-    } else if (pump_due_) {
-        pump_now();
-    } else if (t >= forced_pump_at()) {
-        forced_pump();
-    } else if (t - last_look_ >= pump_interval) {
-        last_look_ = t;
-        if (x11_->wait(0)) pump_now();
-    }
-    drain();
-}
-
-// Sleeps on the X connection; true when SDL was pumped.
-bool SdlBackend::x11_wait(int milliseconds) {
-    if (pump_due_ || x11_->queued()) {
-        pump_now();
-        return true;
-    }
-    const double forced = forced_pump_at();
-    const int until_forced = std::isinf(forced) ? milliseconds : static_cast<int>(std::ceil((forced - now()) * 1000));
-    const bool news = x11_->wait(std::clamp(until_forced, 0, milliseconds));
-    last_look_ = now();
-    if (news) {
-        pump_now();
-        return true;
-    }
-    if (last_look_ >= forced) {
-        forced_pump();
-        return true;
-    }
-    return false;
+    SDL_PumpEvents();
 }
 
 void SdlBackend::present() {
@@ -216,7 +148,7 @@ void SdlBackend::present() {
     redraw_ = false;
     video_.present(services_.grid, whole);
     last_present_end_ = steady_seconds();
-    pump_due_ = true;
+    wait_.output_changed();
     if (observer) observer->presented(start, last_present_end_);
     if (!presented_once_) {
         presented_once_ = true;
@@ -233,68 +165,27 @@ void SdlBackend::present_if_due() {
     if (changed() && now() >= next_present()) present();
 }
 
-void SdlBackend::poll() {
-    pump();
+void SdlBackend::take() {
+    drain();
     present_if_due();
+}
+
+double SdlBackend::picture_due() {
+    return changed() && video_.is_open() ? next_present() : std::numeric_limits<double>::infinity();
+}
+
+double SdlBackend::window_check_due() {
+    return video_.is_open() ? video_.settle_due() : std::numeric_limits<double>::infinity();
 }
 
 void SdlBackend::wait_until(double deadline) {
     if (observer) observer->waiting(now(), deadline);
-    drain();
-    present_if_due();
-    wait_for_deadline(
-        deadline, [this] { return now(); },
-        // A change that came too soon after the last present is shown once
-        // the display has refreshed.
-        [this](double end) { return changed() && video_.is_open() ? next_present() : end; },
-        [this](int milliseconds) {
-            // A pause needs no news before it ends: the next frame asks.
-            if (x11_) {
-                x11_wait(milliseconds);
-            } else {
-                sdl_sleep(milliseconds, milliseconds);
-            }
-        },
-        [this] {
-            drain();
-            present_if_due();
-        });
-    asked_since_pause_ = false;
+    wait_.wait_until(deadline);
 }
 
 void SdlBackend::wait_for_key(double deadline) {
-    wait_until(deadline);
-    // Until a key comes the screen has nothing to do: sleep until the
-    // display sends something, waking only to present a picture that waits
-    // for the display's refresh, or for a pump that cannot wait (see
-    // forced_pump_at).
-    while (services_.keys.empty()) {
-        const double forced = forced_pump_at();
-        const double wake = changed() && video_.is_open() ? std::min(next_present(), forced) : forced;
-        sleep_for_news(wake);
-        drain();
-        present_if_due();
-    }
-    asked_since_pause_ = false;
-}
-
-// Sleeps until the display sends an event or the clock reaches wake
-// (infinity: no time-out), and pumps SDL then.
-void SdlBackend::sleep_for_news(double wake) {
-    const double t = now();
-    const int milliseconds = std::isinf(wake) ? -1 : std::max(0, static_cast<int>(std::ceil((wake - t) * 1000)));
-    if (!x11_) {
-        sdl_sleep(milliseconds, key_look_ms);
-        if (now() >= forced_pump_at()) forced_pump();
-        return;
-    }
-    const bool news = pump_due_ || x11_->wait(milliseconds);
-    last_look_ = now();
-    if (news) {
-        pump_now();
-    } else if (last_look_ >= forced_pump_at()) {
-        forced_pump();
-    }
+    if (observer) observer->waiting(now(), deadline);
+    wait_.wait_for_key(deadline);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "screen/backend.h"
+#include "screen/display_wait.h"
 #include "screen/presented_version.h"
 #include "screen/sdl/audio.h"
 #include "screen/sdl/controller.h"
@@ -21,11 +22,11 @@
 #include "screen/sdl/video.h"
 #include "screen/sdl/x11_wait.h"
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, private DisplayLink {
 public:
     bool open(bool full_screen);
     double now() override { return steady_seconds(); }
-    void poll() override;
+    void poll() override { wait_.poll(); }
     void wait_until(double deadline) override;
     void wait_for_key(double deadline) override;
     void bell() override { bell_.ring(); }
@@ -33,33 +34,30 @@ public:
     void close() override;
 
 private:
-    // The longest the backend may sleep without pumping SDL for the
-    // controllers' sake: their events do not come through the X connection
-    // but are read by SDL when it is pumped, so with a controller open SDL is
-    // pumped every 25 ms; with none every second, to notice one plugged in.
-    double longest_sleep_without_pump() const;
     void handle(const SDL_Event& event);
-    void pump();
-    void pump_now(bool settling = false);
-    bool x11_wait(int milliseconds);
-    // Sleeps through SDL for up to the milliseconds (-1: no time-out), or
-    // until an event comes; where SDL's own wait would look for events
-    // every millisecond, sleeps instead for up to look_ms (or, on a driver
-    // without input, quiet_look_ms) and pumps then.
-    void sdl_sleep(int milliseconds, int look_ms);
-    void sleep_for_news(double wake);
+    // What the wait (display_wait.h) works on.
+    bool has_connection() const override { return x11_.has_value(); }
+    bool wait(int milliseconds) override { return x11_->wait(milliseconds); }
+    void pump() override { SDL_PumpEvents(); }
+    // Sleeps through SDL, or until an event comes; where SDL's own wait
+    // would look for events every millisecond, sleeps instead for up to
+    // the milliseconds (for a key: key_look_ms, or on a driver without
+    // input, quiet_look_ms) and pumps then.
+    void sleep_in_library(int milliseconds, bool until_key) override;
+    void take() override;
+    bool key_waiting() override { return !services_.keys.empty(); }
+    double picture_due() override;
+    // Controllers' events do not come through the X connection but are read
+    // by SDL when it is pumped, so with a controller open SDL is pumped
+    // every 25 ms; with none every second, to notice one plugged in.
+    double longest_sleep_without_pump() override;
+    double window_check_due() override;
     void drain();
     bool changed() const { return redraw_ || presented_.changed(services_.grid); }
     double next_present() const { return last_present_end_ + video_.refresh_interval(); }
     void present_if_due();
     void present();
     void open_controllers();
-    // When SDL must be pumped even though the server has sent nothing: SDL's
-    // focus handling awaits a pump, controllers are read only when it is
-    // pumped, and a change of the window is checked once it has been quiet.
-    double forced_pump_at() const;
-    // A pump at forced_pump_at(); it settles the focus when that was due.
-    void forced_pump() { pump_now(now() >= settle_pump_); }
 
     Services services_;
     SdlVideo video_;
@@ -69,13 +67,9 @@ private:
     std::optional<X11Connection> x11_;
     DriverInput input_ = DriverInput::none;  // how the video driver's input reaches SDL
     bool sdl_up_ = false;
-    bool pump_due_ = true;  // SDL's own calls may have left events in Xlib's queue
-    bool asked_since_pause_ = false;
     bool redraw_ = true;
-    double last_pump_ = -std::numeric_limits<double>::infinity();
-    double last_look_ = -std::numeric_limits<double>::infinity();   // at the X connection
-    double settle_pump_ = std::numeric_limits<double>::infinity();  // a pump SDL's focus handling awaits
-    PresentedVersion presented_{true};                              // the first picture waits for redraw_
+    DisplayWait wait_{*this};
+    PresentedVersion presented_{true};  // the first picture waits for redraw_
     double last_present_end_ = -std::numeric_limits<double>::infinity();
     bool presented_once_ = false;
 };
