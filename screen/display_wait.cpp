@@ -30,10 +30,11 @@ int shorter(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 }  // namespace
 
 double DisplayWait::forced_pump_at() {
+    double at = link_.window_check_due();
     const double longest = link_.longest_sleep_without_pump();
-    const double controllers = longest == infinity ? infinity : last_pump_ + longest;
-    const double settle = owed_ == Owed::settle ? settle_at_ : infinity;
-    return std::min({settle, controllers, link_.window_check_due()});
+    if (longest < infinity) at = std::min(at, last_pump_ + longest);
+    if (owed_ == Owed::settle) at = std::min(at, settle_at_);
+    return at;
 }
 
 // A pump may bring a change of focus, which SDL settles at the next pump

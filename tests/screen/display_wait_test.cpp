@@ -313,6 +313,20 @@ TEST(DisplayWait, AFrameLooksOnceAndPausesInOneSleep) {
     EXPECT_LE(display.pumps - pumps_at_start, 3);
 }
 
+// A key that comes between two reads of one frame is the next frame's: the
+// display is asked once a pause, and the pause takes the key.
+TEST(DisplayWait, AKeyBetweenTwoReadsOfAFrameWaitsForThePause) {
+    ScriptedDisplay display({{0.0015, Place::socket, "key"}});
+    DisplayWait wait(display);
+    wait.poll();
+    display.t = 0.003;
+    wait.poll();
+    EXPECT_EQ(names(display.handed), "");
+    wait.wait_until(display.t + 0.090);
+    ASSERT_EQ(names(display.handed), "key");
+    EXPECT_DOUBLE_EQ(display.handed[0].at, 0.003 + display.pump_cost);
+}
+
 // Without a connection SDL sleeps itself; each of its sleeps is a pump.
 TEST(DisplayWait, WithoutAConnectionSdlSleepsUntilTheEvent) {
     ScriptedDisplay display({{0.0, Place::sdl, "before"}, {2.0, Place::device, "key"}});
@@ -338,7 +352,8 @@ TEST(DisplayWait, AnyMixOfEventsIsHandedOverWithoutSpinning) {
         double at = 0;
         const int count = 1 + static_cast<int>(random() % 12);
         for (int i = 0; i < count; ++i) {
-            at += (random() % 4 == 0) ? 0.0001 * (random() % 5) : 0.001 * (random() % 3000);
+            const auto steps = static_cast<int>(random() % 3000);
+            at += (random() % 4 == 0) ? 0.0001 * (steps % 5) : 0.001 * steps;
             const int where = static_cast<int>(random() % 8);
             const Place place = where < 4   ? Place::socket
                                 : where < 6 ? Place::device
@@ -400,9 +415,9 @@ TEST(DisplayWait, AnyMixOfEventsIsHandedOverWithoutSpinning) {
         std::sort(sent.begin(), sent.end());
         EXPECT_EQ(got, sent) << "round " << round << ": handed " << names(display.handed);
         const double seconds = display.t + 1;
-        // SDL pumped for the controllers and its focus settle, and a frame's
-        // look and sleep every 90 ms.
-        const double per_second = 2 / display.longest + (frames ? 3 / 0.090 : 0);
+        // A sleep and a pump for the controllers and for the focus settle
+        // after each, and a frame's look and sleep every 90 ms.
+        const double per_second = 4 / display.longest + (frames ? 3 / 0.090 : 0);
         const double most = 6 + 4.0 * count + per_second * seconds;
         EXPECT_LE(display.sleeps + display.pumps + display.looks, most)
             << "round " << round << " over " << display.t << " s: " << display.sleeps << " sleeps, " << display.pumps
