@@ -710,19 +710,27 @@ def test_toggles_openbox(args):
     full_screen_toggles(args, window_manager="openbox")
 
 
-def thread_switches(pid):
-    """{thread's name and id: how often it has gone to sleep so far}."""
-    switches = {}
+def thread_sleeps(pid):
+    """{thread's name and id: (how often it has gone to sleep so far, how
+    many of those sleeps were page faults waiting for the disk)}. Under
+    memory pressure the kernel drops the pages of a program's code that it
+    has not run for a while, and the next run of that code waits while they
+    are read back in: a sleep of the thread's that is no wake-up of the
+    game's."""
+    sleeps = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
                 name = f.read().strip()
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                switches["%s %s" % (name, task)] = sum(
-                    int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+                switches = sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+                # After the name in parentheses: the state (field 3) ... majflt (field 12).
+                page_ins = int(f.read().rsplit(")", 1)[1].split()[9])
+            sleeps["%s %s" % (name, task)] = (switches, page_ins)
         except (FileNotFoundError, ProcessLookupError):
             pass
-    return switches
+    return sleeps
 
 
 def what_wakes(pid, seconds=1.0, lines=20):
@@ -743,19 +751,20 @@ def what_wakes(pid, seconds=1.0, lines=20):
 
 def sleeps_until_key(game, what, seconds=2.0, most=5):
     """The game must not wake while it waits for a key and none comes (a
-    10 ms poll would wake it 100 times a second). A failure says which
-    thread woke and what the game was doing then, as a wake that came once
-    in a full test run and not in a hundred runs of its own is found only
-    from its report."""
-    before = thread_switches(game.process.pid)
+    10 ms poll would wake it 100 times a second). Its sleeps are counted less
+    those spent waiting for pages of its code read back in, which a full test
+    run's memory pressure brings by the hundred. A failure says which thread
+    woke and what the game was doing then."""
+    before = thread_sleeps(game.process.pid)
     time.sleep(seconds)
-    after = thread_switches(game.process.pid)
-    woke = sum(after.values()) - sum(before.values())
+    after = thread_sleeps(game.process.pid)
+    counts = {t: (n - before.get(t, (0, 0))[0], p - before.get(t, (0, 0))[1]) for t, (n, p) in after.items()}
+    woke = sum(max(0, n - p) for n, p in counts.values())
     if woke > most:
-        threads = ", ".join("%s %d" % (t, n - before.get(t, 0)) for t, n in after.items())
+        threads = ", ".join("%s %d (%d page-ins)" % (t, n, p) for t, (n, p) in counts.items())
         raise Failure("%s woke %d times in %.0f s without a key (by thread: %s); what it does:\n%s" % (
             what, woke, seconds, threads, what_wakes(game.process.pid)))
-    return woke
+    return woke, sum(p for _, p in counts.values())
 
 
 def test_waits_sleep_until_key(args):
@@ -765,23 +774,24 @@ def test_waits_sleep_until_key(args):
     with Xvfb() as x, Game(x, args.game, args.cells, timeout=args.timeout) as game:
         game.wait_for_window()
         game.wait_for_screen("the title screen", title_screen_problems)
-        woke = [sleeps_until_key(game, "the title screen")]
+        seen = [sleeps_until_key(game, "the title screen")]
         game.key("a")
         game.wait_for_screen("the title screen after a", title_screen_problems)
-        woke.append(sleeps_until_key(game, "the title screen after a key"))
+        seen.append(sleeps_until_key(game, "the title screen after a key"))
         start_game(game, first=False)
         game.wait_for_screen("the instructions screen", instructions_problems)
-        woke.append(sleeps_until_key(game, "the instructions screen"))
+        seen.append(sleeps_until_key(game, "the instructions screen"))
         game.key("Return")
         player = Player(game, args.timeout)
         wait_for_stage_one(player)
         game.key("Escape")
         game.wait_for_screen("the quit box", quit_box_problems)
-        woke.append(sleeps_until_key(game, "the quit box"))
+        seen.append(sleeps_until_key(game, "the quit box"))
         game.key("Y")
         game.wait_for_screen("the title screen after the game", title_screen_problems)
         leave_from_title(game)
-        print("woke %s times in 2 s on the title, after a key, on the instructions, in the quit box" % woke)
+        print("woke %s times in 2 s on the title, after a key, on the instructions, in the quit box "
+              "(%s sleeps more waiting for pages read back in)" % ([w for w, _ in seen], [p for _, p in seen]))
 
 
 # The most of a core the game may take while it waits, in percent, and how
