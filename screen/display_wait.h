@@ -64,21 +64,18 @@ public:
     // events into Xlib's queue, which no sleep on the socket notices.
     void output_changed() { owed_ = Owed::pump; }
 
-    // When SDL must be pumped even though the server has sent nothing:
-    // SDL's focus handling awaits a pump, controllers are read only when it
-    // is pumped, and a change of the window is checked once it has been
-    // quiet. Infinity: not until the server sends something.
-    double forced_pump_at();
-
+private:
     // What SDL's view of the display is owed, the machine's one state.
     enum class Owed {
         pump,    // a pump before any sleep (Xlib's queue may hold events)
         settle,  // one more pump at settle_at: SDL settles a focus change only when pumped
         nothing  // SDL holds all the server sent
     };
-    Owed owed() const { return owed_; }
-
-private:
+    // When SDL must be pumped even though the server has sent nothing:
+    // SDL's focus handling awaits a pump, controllers are read only when it
+    // is pumped, and a change of the window is checked once it has been
+    // quiet. Infinity: not until the server sends something.
+    double forced_pump_at();
     // The transitions: a pump (forced: not prompted by news, only by
     // forced_pump_at), the library's own sleep (it pumps), a sleep on the
     // connection.

@@ -1,7 +1,6 @@
 #include "screen/sdl/backend.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -9,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-#include "screen/deadline_wait.h"
 #include "screen/program_name.h"
 #include "screen/sdl/backend_observer.h"
 #include "screen/sdl/controller_settings.h"
