@@ -19,11 +19,13 @@ import tempfile
 import threading
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "window"), os.path.join(HERE, "..", "wine")]
+
+from wine_session import WinePrefix  # noqa: E402
+from xsession import Failure  # noqa: E402
+
 FILE = "hiscore.txt"
-
-
-class Failure(Exception):
-    pass
 
 
 def text_of(score):
@@ -41,7 +43,8 @@ def score_of(data):
 
 
 class Racers:
-    """How the racer runs: itself on Linux, under Wine with --wine."""
+    """How the racer runs: itself on Linux, under Wine with --wine (in the
+    test's own copy of that prefix, args.prefix)."""
 
     def __init__(self, args):
         self.racer = os.path.abspath(args.racer)
@@ -49,10 +52,22 @@ class Racers:
         self.command = [self.racer]
         self.wine = args.wine
         if args.wine:
-            self.env.update(WINEPREFIX=os.path.abspath(args.wine), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+            self.env.update(args.prefix.env())
             self.command = ["wine", self.racer]
         # A Wine start takes a second or so; the racers begin together after it.
         self.lead = 3.0 if args.wine else 0.3
+
+    def start_server(self):
+        """Under Wine: the prefix's wineserver started by one program before
+        racers start at one moment (two Wine programs that both find none
+        both try to start it, and one gives up). It stays some seconds after
+        its last program ends, which covers a round's start."""
+        if self.wine:
+            directory = tempfile.mkdtemp(prefix="zarno-race-start-")
+            try:
+                self.load(directory)
+            finally:
+                shutil.rmtree(directory, ignore_errors=True)
 
     def start_loop(self, directory, first, step, count, start):
         return subprocess.Popen(self.command + ["loop", str(first), str(step), str(count),
@@ -110,6 +125,7 @@ def race(args, scores_of, rounds):
                 f.write(text_of(0))
             watcher = Watcher(path)
             watcher.start()
+            racers.start_server()
             start = time.time() + racers.lead
             procs = [racers.start_loop(directory, first, step, count, start) for first, step in scores_of]
             outputs = []
@@ -208,7 +224,14 @@ def main():
     if args.test not in TESTS or not args.racer:
         parser.error("give --racer and one of: " + ", ".join(TESTS))
     try:
-        TESTS[args.test](args)
+        if args.wine:
+            # A prefix of its own: a wineserver of its own, which no other
+            # test's Wine programs keep running (the killed save waits for it
+            # to end) or end under it.
+            with WinePrefix(args.wine) as args.prefix:
+                TESTS[args.test](args)
+        else:
+            TESTS[args.test](args)
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
         return 1
